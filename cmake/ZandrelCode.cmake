@@ -1,0 +1,17 @@
+# Settings for the project's own targets: warnings as errors, headers found from src/.
+function(zandrel_code target)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                             -Wno-sign-conversion -Werror)
+    if(WIN32)
+        # Every Windows call of the program takes ANSI (code page 936) text explicitly.
+        target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX
+                                                     _WIN32_WINNT=0x0601 WINVER=0x0601)
+    endif()
+endfunction()
+
+# A static library of the project from the sources given.
+function(zandrel_library target)
+    add_library(${target} STATIC ${ARGN})
+    zandrel_code(${target})
+endfunction()

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ini/event_pump.h"
+
+namespace zandrel {
+
+// One stored pair of an IniDocument.
+struct IniEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+// An INI-style document in memory: the ordered (section, key, value) entries and the ordered
+// section names. Sections and keys are compared byte for byte and case-sensitively; every text
+// handed out is a copy. Long walks call the event pump given at construction, so a window
+// stays alive while a document is loaded or searched; code run by the pump must not change
+// the document under walk.
+class IniDocument {
+public:
+    explicit IniDocument(EventPump pump = nullptr);
+    IniDocument(const IniDocument& other);
+    IniDocument& operator=(const IniDocument& other);
+    // Saves to the bound path first when there is one (the result is ignored).
+    ~IniDocument();
+
+    // Stores one pair: replaces the value of the entry with this section and key, or appends a
+    // new entry (and the section's name when the section has no entry yet). False, and no
+    // change, when the section or the key is blank.
+    bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+
+    // The value of the first entry with this section and key; empty when there is none or
+    // when the section or key is blank.
+    [[nodiscard]] std::string GetValue(std::string_view section, std::string_view key) const;
+
+    // keyOnly: removes every entry of section+key and keeps the section name listed.
+    // Otherwise: removes every entry of the section and every copy of its name.
+    // False only for a blank section.
+    bool Remove(std::string_view section, std::string_view key, bool keyOnly);
+
+    // Empties entries and section names; the bound path stays.
+    void Clear();
+
+    [[nodiscard]] int SectionCount() const;
+    // inSection false: all entries (section not looked at); true: the entries of `section`.
+    [[nodiscard]] int EntryCount(std::string_view section, bool inSection) const;
+    // Replaces `names` by the section names, in order; returns their number.
+    int SectionNames(std::vector<std::string>& names) const;
+    // Replaces `keys` by the keys of `section` in entry order; returns their number.
+    int KeyNames(std::string_view section, std::vector<std::string>& keys) const;
+
+    // Reads an INI file (shared for reading and writing) and merges it in. With rememberPath
+    // the path is bound (even when the open fails) and saved to at destruction. False only
+    // when the file cannot be opened.
+    bool LoadFile(std::string_view path, bool rememberPath);
+    // Writes ToText() to `path`, replacing the file whole and safely: on any failure the old
+    // file stays as it was. False for a blank path or when the new text is not in place.
+    bool SaveFile(std::string_view path) const;
+    // Reads an INI text (lines cut at CR LF) and merges it in. False only for the empty text.
+    bool LoadText(std::string_view text);
+    // The canonical text form: every section header, its keys as key=value, an empty line
+    // after every section, all lines ended by CR LF.
+    [[nodiscard]] std::string ToText() const;
+
+    // Read-only views of the model, for tests and checks.
+    [[nodiscard]] const std::vector<IniEntry>& Entries() const { return entries; }
+    [[nodiscard]] const std::vector<std::string>& ListedSections() const { return sectionNames; }
+    [[nodiscard]] const std::string& BoundPath() const { return boundPath; }
+
+private:
+    void ReadLine(std::string_view line, std::string& currentSection);
+    void Pump() const;
+
+    std::vector<IniEntry> entries;
+    std::vector<std::string> sectionNames;
+    std::string boundPath;
+    EventPump pump;
+};
+
+}  // namespace zandrel
