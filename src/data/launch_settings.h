@@ -22,7 +22,8 @@ std::string LoadLaunchParameters(IniDocument& settings, std::string_view path);
 
 // Stores `parameters` exactly as given (empty included) and saves the whole document to
 // `path`; returns the save's result.
-bool SaveLaunchParameters(IniDocument& settings, std::string_view path,
+bool SaveLaunchParameters(IniDocument& settings,
+                          std::string_view path,
                           std::string_view parameters);
 
 }  // namespace zandrel::data

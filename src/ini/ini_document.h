@@ -21,7 +21,7 @@ struct IniEntry {
 // stays alive while a document is loaded or searched; code run by the pump must not change
 // the document under walk.
 class IniDocument {
-public:
+  public:
     explicit IniDocument(EventPump pump = nullptr);
     IniDocument(const IniDocument& other);
     IniDocument& operator=(const IniDocument& other);
@@ -71,7 +71,7 @@ public:
     [[nodiscard]] const std::vector<std::string>& ListedSections() const { return sectionNames; }
     [[nodiscard]] const std::string& BoundPath() const { return boundPath; }
 
-private:
+  private:
     void ReadLine(std::string_view line, std::string& currentSection);
     void Pump() const;
 

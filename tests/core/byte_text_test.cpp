@@ -16,10 +16,10 @@ TEST(ByteText, FindNeverMatchesOnASecondByte) {
         {"abc", "c", 2},
         {"abc", "", 0},
         {"abc", "abcd", npos},
-        {"\xC2[x[", "[", 3},       // the first "[" is the second byte of C2 5B
+        {"\xC2[x[", "[", 3},  // the first "[" is the second byte of C2 5B
         {"\xB0\xA1\xA1\xA1", "\xA1\xA1", 2},
         {"\xD6\xD0=", "=", 2},
-        {"a\xD6", "\xD6", 1},      // a lead byte at the very end stands alone
+        {"a\xD6", "\xD6", 1},  // a lead byte at the very end stands alone
         {"\xD6\xD0\xCE\xC4", "\xD0\xCE", npos},
     };
     for (const Case& c : cases) {
