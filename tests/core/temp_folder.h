@@ -1,0 +1,71 @@
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace zandrel::test_support {
+
+// A fresh, empty folder under the system's temporary folder, removed with everything in it
+// when the test ends. Works natively and under Wine alike.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::random_device random;
+        std::error_code error;
+        for (;;) {
+            path = std::filesystem::temp_directory_path() /
+                   ("zandrel-test-" + std::to_string(random()) + std::to_string(random()));
+            if (std::filesystem::create_directory(path, error)) {
+                break;
+            }
+        }
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+
+    // The full path of `name` inside the folder, as the program's text.
+    [[nodiscard]] std::string File(const std::string& name) const { return (path / name).string(); }
+
+    // The names of the folder's entries, sorted.
+    [[nodiscard]] std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    [[nodiscard]] const std::filesystem::path& Path() const { return path; }
+
+  private:
+    std::filesystem::path path;
+};
+
+// Writes `bytes` to `path` exactly (binary).
+inline void WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The bytes of the file at `path`, or nullopt when it cannot be read.
+inline std::optional<std::string> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace zandrel::test_support
