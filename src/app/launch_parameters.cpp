@@ -1,0 +1,13 @@
+#include "app/main_window.h"
+#include "app/program_objects.h"
+#include "data/launch_settings.h"
+#include "files/whole_file.h"
+
+namespace zandrel::app {
+
+void ShowLaunchParameters() {
+    const std::string path = data::LaunchSettingsPath(files::ExecutablePath());
+    ParametersEdit->SetText(data::LoadLaunchParameters(*LaunchSettings, path));
+}
+
+}  // namespace zandrel::app

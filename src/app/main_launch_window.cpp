@@ -1,0 +1,33 @@
+#include "app/main_launch_window.h"
+
+#include "app/program_objects.h"
+#include "ui/event_pump.h"
+#include "ui/message_box.h"
+
+namespace zandrel::app {
+
+int MainLaunchWindow::SelectedRegionRow() {
+    return RegionList->SelectedRow();
+}
+
+std::string MainLaunchWindow::RegionRowText(int row) {
+    return RegionList->CellText(row, 1);
+}
+
+std::string MainLaunchWindow::ParametersText() {
+    return ParametersEdit->Text();
+}
+
+void MainLaunchWindow::ShowMessage(std::string_view title,
+                                   std::string_view text,
+                                   steam::MessageIcon icon) {
+    const int iconCode =
+        icon == steam::MessageIcon::kInformation ? ui::kInformationIcon : ui::kNoIcon;
+    ui::ShowMessageBox(MainWindow->Handle(), title, text, iconCode);
+}
+
+void MainLaunchWindow::PumpPendingEvents() {
+    ui::PumpPendingEvents();
+}
+
+}  // namespace zandrel::app

@@ -1,0 +1,73 @@
+#include "app/main_window.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <string>
+
+#include "app/program_objects.h"
+#include "data/launch_settings.h"
+#include "ui/colour.h"
+
+namespace zandrel::app {
+namespace {
+
+constexpr char kHomePageAddress[] = ZANDREL_HOME_PAGE;
+
+}  // namespace
+
+void BuildMainWindow() {
+    ui::Window& window = *MainWindow;
+
+    // A translucent white panel behind the region list: 8 pixels left of it, 5 above, and 28
+    // past its right edge.
+    BackdropLabel->Create(window, {.placement = {0, 31, 252, 188},
+                                   .text = {},
+                                   .lineType = 1,
+                                   .background1 = ui::MakeArgb(0xFFFFFF, 180),
+                                   .background2 = ui::MakeArgb(0xFFFFFF, 80)});
+
+    RegionList->Create(window, {.placement = {8, 36, 216, 209},
+                                .textColour = ui::MakeArgb(0),
+                                .backgroundColour = ui::MakeArgb(0xFFFFFF)});
+    RegionList->AddColumn("地区", 200);
+    RegionList->Redraw();
+
+    LaunchButton->Create(window, {.placement = {8, 253, 72, 24}, .text = "启动Steam"});
+    LaunchButton->onClick = OnLaunchButtonClick;
+
+    ParametersEdit->Create(window, {.placement = {88, 253, 136, 24},
+                                    .text = std::string(data::kDefaultParameters),
+                                    .borderColour = 0,
+                                    .lengthLimit = 0});
+
+    RegionList->onRightButtonUp = [](const ui::ControlEvent&) { ShowAboutMenu(); };
+
+    FillRegionList();
+    ShowLaunchParameters();
+
+    AboutMenu->AddItem("关于", OpenHomePage);
+}
+
+void ShowAboutMenu() {
+    MainSkin->PopUp(*AboutMenu, 0, 0);
+}
+
+void OpenHomePage() {
+    // Explorer by its full path in the Windows folder: a file named explorer.exe beside the
+    // program (or anywhere on the search path) must never be the one that runs.
+    char windowsFolder[MAX_PATH] = {};
+    const UINT length = ::GetWindowsDirectoryA(windowsFolder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return;
+    }
+    std::string explorer(windowsFolder, length);
+    if (explorer.back() != '\\') {
+        explorer += '\\';
+    }
+    explorer += "explorer.exe";
+    ::ShellExecuteA(nullptr, "open", explorer.c_str(), kHomePageAddress, "", SW_SHOWNORMAL);
+}
+
+}  // namespace zandrel::app

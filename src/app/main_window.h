@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/control.h"
+
+// The main window's controls and their handlers.
+namespace zandrel::app {
+
+// Creates the controls of MainWindow, fills the region list and the parameters box, and
+// binds the handlers. Called once, after the skin is attached and before the window is shown.
+void BuildMainWindow();
+
+// Fills RegionList with the regions of the built-in catalogue, in catalogue order, after
+// loading the catalogue into ServerCatalogue.
+void FillRegionList();
+
+// Puts the remembered launch parameters (or the default) into ParametersEdit.
+void ShowLaunchParameters();
+
+// Pops AboutMenu up at the mouse cursor.
+void ShowAboutMenu();
+
+// Opens the home page in the user's browser through Windows Explorer.
+void OpenHomePage();
+
+// The click handler of LaunchButton.
+void OnLaunchButtonClick(const ui::ControlEvent& event);
+
+}  // namespace zandrel::app

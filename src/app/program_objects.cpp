@@ -1,0 +1,42 @@
+#include "app/program_objects.h"
+
+#include "ui/event_pump.h"
+
+namespace zandrel::app {
+
+std::optional<ui::Window> MainWindow;
+std::optional<ui::Skin> MainSkin;
+std::optional<ui::Label> BackdropLabel;
+std::optional<ui::ListView> RegionList;
+std::optional<ui::Button> LaunchButton;
+std::optional<ui::EditBox> ParametersEdit;
+std::optional<IniDocument> ServerCatalogue;
+std::optional<IniDocument> LaunchSettings;
+std::optional<ui::PopupMenu> AboutMenu;
+
+void ConstructProgramObjects() {
+    MainWindow.emplace();
+    MainSkin.emplace();
+    BackdropLabel.emplace();
+    RegionList.emplace();
+    LaunchButton.emplace();
+    ParametersEdit.emplace();
+    // Loading and searching the documents keeps the window answering.
+    ServerCatalogue.emplace(&ui::PumpPendingEvents);
+    LaunchSettings.emplace(&ui::PumpPendingEvents);
+    AboutMenu.emplace();
+}
+
+void DestroyProgramObjects() {
+    MainSkin.reset();
+    BackdropLabel.reset();
+    RegionList.reset();
+    LaunchButton.reset();
+    ParametersEdit.reset();
+    ServerCatalogue.reset();
+    LaunchSettings.reset();
+    AboutMenu.reset();
+    MainWindow.reset();
+}
+
+}  // namespace zandrel::app

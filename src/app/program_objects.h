@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+
+#include "ini/ini_document.h"
+#include "ui/button.h"
+#include "ui/edit_box.h"
+#include "ui/label.h"
+#include "ui/list_view.h"
+#include "ui/popup_menu.h"
+#include "ui/skin.h"
+#include "ui/window.h"
+
+// The program-wide objects. Each lives from the start of the program to EndProgram; the
+// kit objects are empty until their Create, the documents until they are loaded.
+namespace zandrel::app {
+
+extern std::optional<ui::Window> MainWindow;  // the top-level window; its handle once created
+extern std::optional<ui::Skin> MainSkin;
+extern std::optional<ui::Label> BackdropLabel;
+extern std::optional<ui::ListView> RegionList;
+extern std::optional<ui::Button> LaunchButton;
+extern std::optional<ui::EditBox> ParametersEdit;
+extern std::optional<IniDocument> ServerCatalogue;
+extern std::optional<IniDocument> LaunchSettings;
+extern std::optional<ui::PopupMenu> AboutMenu;
+
+// Constructs every object empty, in the order listed: no kit call, no file access.
+void ConstructProgramObjects();
+// Destroys them: the skin (and with it the window), then the controls, the two documents
+// (neither is bound to a file, so nothing is written) and the menu.
+void DestroyProgramObjects();
+
+}  // namespace zandrel::app

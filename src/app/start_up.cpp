@@ -1,0 +1,58 @@
+#include <windows.h>
+
+#include "app/end_program.h"
+#include "app/main_window.h"
+#include "app/program_objects.h"
+#include "ui/message_loop.h"
+#include "ui/module.h"
+#include "ui/skin.h"
+
+namespace zandrel::app {
+namespace {
+
+// DLLs that Windows loads on demand come from the system folder only, never from the
+// program's folder or the current one (where a planted copy could sit).
+void LoadLibrariesFromSystemFolderOnly() {
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (setDefault != nullptr) {
+        setDefault(0x00000800);  // LOAD_LIBRARY_SEARCH_SYSTEM32
+    }
+    ::SetDllDirectoryW(L"");
+}
+
+int Run() {
+    LoadLibrariesFromSystemFolderOnly();
+
+    ConstructProgramObjects();
+    RegisterTeardown(DestroyProgramObjects);
+
+    ui::StartModule();
+    ui::Initialise({.defaultFontName = "微软雅黑",
+                    .defaultFontSize = 12.0F,
+                    .textRenderingHint = 5});  // ClearType, fitted to the pixel grid
+
+    MainWindow->Create({.owner = nullptr, .caption = "ZandrelV1.1", .width = 266, .height = 318});
+
+    MainSkin->Attach(*MainWindow,
+                     {.background = ui::MakeArgb(0xECECEC, 255),
+                      .titleBarParts = ui::kTitleIcon | ui::kTitleCaption | ui::kTitleCloseButton,
+                      .opacity = 255,
+                      .dragByBackground = true});
+
+    BuildMainWindow();
+    MainSkin->SetCloseOnEsc(true);
+    MainSkin->Show(1);
+
+    ui::RunMessageLoop(MainWindow->Handle());
+    EndProgram(0);
+}
+
+}  // namespace
+}  // namespace zandrel::app
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return zandrel::app::Run();
+}

@@ -1,0 +1,136 @@
+#include "ui/control.h"
+
+#include <commctrl.h>
+
+#include "ui/module.h"
+#include "ui/text_code_page.h"
+#include "ui/window.h"
+
+namespace zandrel::ui {
+namespace {
+
+constexpr wchar_t kWrapperProperty[] = L"zandrel.ui.Control";
+constexpr UINT_PTR kSubclassId = 0x5A44;
+
+// What the control answers to WM_GETDLGCODE for the key message `key`.
+LRESULT DialogCode(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG key{window, message, wParam, lParam, 0, {}};
+    return ::SendMessageW(window, WM_GETDLGCODE, wParam, reinterpret_cast<LPARAM>(&key));
+}
+
+}  // namespace
+
+Control::~Control() {
+    Destroy();
+}
+
+void Control::Destroy() {
+    if (handle != nullptr) {
+        ::DestroyWindow(handle);  // WM_NCDESTROY clears `handle`
+    }
+}
+
+std::string Control::Text() const {
+    if (handle == nullptr) {
+        return {};
+    }
+    const int length = ::GetWindowTextLengthW(handle);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(handle, text.data(), length + 1);
+    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    return Narrow(text);
+}
+
+bool Control::SetText(std::string_view text) {
+    return handle != nullptr && ::SetWindowTextW(handle, Widen(text).c_str()) != FALSE;
+}
+
+Control* Control::FromHandle(HWND window) {
+    return window != nullptr ? static_cast<Control*>(::GetPropW(window, kWrapperProperty))
+                             : nullptr;
+}
+
+std::optional<LRESULT> Control::OnReflected(UINT, WPARAM, LPARAM) {
+    return std::nullopt;
+}
+
+std::optional<LRESULT> Control::OnOwnMessage(UINT, WPARAM, LPARAM) {
+    return std::nullopt;
+}
+
+bool Control::CreateNative(Window& parent,
+                           const wchar_t* className,
+                           DWORD style,
+                           DWORD extendedStyle,
+                           std::wstring_view text,
+                           const Placement& placement) {
+    if (handle != nullptr || parent.Handle() == nullptr) {
+        return false;
+    }
+    const std::wstring ownText(text);
+    HWND made =
+        ::CreateWindowExW(extendedStyle, className, ownText.c_str(), WS_CHILD | WS_VISIBLE | style,
+                          placement.x, placement.y, placement.width, placement.height,
+                          parent.Handle(), nullptr, Instance(), nullptr);
+    if (made == nullptr) {
+        return false;
+    }
+    handle = made;
+    ::SetPropW(made, kWrapperProperty, this);
+    ::SetWindowSubclass(made, SubclassProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+    return true;
+}
+
+// Esc and Tab reach the focused control, since the message loop has no dialog manager.
+bool Control::HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool keyDown = message == WM_KEYDOWN;
+    const bool character = message == WM_CHAR;
+    if (!keyDown && !character) {
+        return false;
+    }
+    const LRESULT wanted = DialogCode(handle, message, wParam, lParam);
+    if (wanted & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) {
+        return false;
+    }
+    HWND root = ::GetAncestor(handle, GA_ROOT);
+    if (keyDown && wParam == VK_ESCAPE) {
+        ::SendMessageW(root, kUnclaimedEscapeMessage, reinterpret_cast<WPARAM>(handle), 0);
+        return true;
+    }
+    if (wParam == VK_TAB && !(wanted & DLGC_WANTTAB)) {
+        if (keyDown) {
+            const bool backwards = ::GetKeyState(VK_SHIFT) < 0;
+            if (HWND next = ::GetNextDlgTabItem(root, handle, backwards ? TRUE : FALSE)) {
+                ::SetFocus(next);
+            }
+        }
+        return true;
+    }
+    // The Esc character that follows the key press must not beep in an edit box.
+    return character && wParam == 0x1B;
+}
+
+LRESULT CALLBACK Control::SubclassProcedure(HWND window,
+                                            UINT message,
+                                            WPARAM wParam,
+                                            LPARAM lParam,
+                                            UINT_PTR,
+                                            DWORD_PTR selfValue) {
+    auto* self = reinterpret_cast<Control*>(selfValue);
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(window, SubclassProcedure, kSubclassId);
+        ::RemovePropW(window, kWrapperProperty);
+        self->handle = nullptr;
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+    if (self->HandleKeyboard(message, wParam, lParam)) {
+        return 0;
+    }
+    if (std::optional<LRESULT> result = self->OnOwnMessage(message, wParam, lParam)) {
+        return *result;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace zandrel::ui

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The common part of the kit's native controls: creation as a child of a kit window, the
+// messages reflected back from the parent, and the keys that a plain message loop leaves to
+// the window (Esc closes the window when the control does not take it; Tab moves the focus).
+namespace zandrel::ui {
+
+class Window;
+
+// What a control hands to an event handler: the kit handle of the control that raised the
+// event (its window) and three event values (the notification code and the message's
+// parameters).
+struct ControlEvent {
+    HWND control = nullptr;  // not owned
+    UINT code = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+using EventHandler = std::function<void(const ControlEvent&)>;
+
+// Position and size in pixels, relative to the parent's client area.
+struct Placement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class Control {
+  public:
+    Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control();
+
+    // The kit handle of the control (its window); null before Create and after Destroy.
+    [[nodiscard]] HWND Handle() const { return handle; }
+    // Destroys the control's window (nothing when it is gone already).
+    void Destroy();
+
+    // The window text of the control (code page 936); empty when there is no control.
+    [[nodiscard]] std::string Text() const;
+    // Replaces the window text. False when there is no control or the text was refused.
+    bool SetText(std::string_view text);
+
+    // The wrapper of a control window made by the kit, or null.
+    static Control* FromHandle(HWND window);
+
+    // A WM_COMMAND, WM_NOTIFY or WM_CTLCOLOR* message that the parent received from this
+    // control; a result when the control handled it.
+    virtual std::optional<LRESULT> OnReflected(UINT message, WPARAM wParam, LPARAM lParam);
+
+  protected:
+    // Creates the native control of `className` with the default font. False when the window
+    // cannot be made or the wrapper has one already.
+    bool CreateNative(Window& parent,
+                      const wchar_t* className,
+                      DWORD style,
+                      DWORD extendedStyle,
+                      std::wstring_view text,
+                      const Placement& placement);
+    // A message of the control's own window, before the native procedure sees it.
+    virtual std::optional<LRESULT> OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  private:
+    static LRESULT CALLBACK SubclassProcedure(HWND window,
+                                              UINT message,
+                                              WPARAM wParam,
+                                              LPARAM lParam,
+                                              UINT_PTR id,
+                                              DWORD_PTR self);
+    bool HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND handle = nullptr;  // owned: destroyed by Destroy or with the parent
+};
+
+}  // namespace zandrel::ui

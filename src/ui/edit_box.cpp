@@ -1,0 +1,108 @@
+#include "ui/edit_box.h"
+
+#include <algorithm>
+
+#include "ui/text_code_page.h"
+#include "ui/unique_ui_handle.h"
+#include "ui/window.h"
+
+namespace zandrel::ui {
+namespace {
+
+constexpr COLORREF kBoxColour = RGB(0xFF, 0xFF, 0xFF);
+
+}  // namespace
+
+bool EditBox::Create(Window& parent, const CreateArgs& args) {
+    textColour = args.textColour;
+    borderColour = args.borderColour;
+    const DWORD style = WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+    if (!CreateNative(parent, L"EDIT", style, 0, Widen(args.text), args.placement)) {
+        return false;
+    }
+    HWND edit = Handle();
+    ::SendMessageW(edit, EM_SETLIMITTEXT, static_cast<WPARAM>(args.lengthLimit), 0);
+    ::SendMessageW(edit, EM_SETPASSWORDCHAR, static_cast<WPARAM>(args.passwordCharacter), 0);
+    ::SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 3));
+    // The frame (the space above and below the line) follows the font now set.
+    ::SetWindowPos(edit, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
+int EditBox::LineHeight() const {
+    HWND edit = Handle();
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0));
+    HDC dc = ::GetDC(edit);
+    TEXTMETRICW metrics{};
+    {
+        SelectedObject selected(
+            dc, font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
+        ::GetTextMetricsW(dc, &metrics);
+    }
+    ::ReleaseDC(edit, dc);
+    return metrics.tmHeight;
+}
+
+std::optional<LRESULT> EditBox::OnReflected(UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_CTLCOLOREDIT) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        ::SetTextColor(dc, RgbOver(textColour, kBoxColour));
+        ::SetBkColor(dc, kBoxColour);
+        return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> EditBox::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND edit = Handle();
+    switch (message) {
+        case WM_NCCALCSIZE: {
+            // A single-line edit draws its line at the top of its client area: the frame
+            // takes the space above and below so that the line sits in the middle.
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            const int border = AlphaOf(borderColour) != 0 ? 1 : 0;
+            const int height = rect->bottom - rect->top;
+            const int spare = height - 2 * border - LineHeight();
+            const int above = spare > 0 ? spare / 2 : 0;
+            rect->left += border;
+            rect->right -= border;
+            rect->top += border + above;
+            rect->bottom =
+                std::max(rect->top, rect->bottom - border - (spare > 0 ? spare - above : 0));
+            (void)wParam;
+            return 0;
+        }
+        case WM_NCPAINT: {
+            RECT window{};
+            ::GetWindowRect(edit, &window);
+            POINT origin{0, 0};
+            ::ClientToScreen(edit, &origin);
+            RECT client{};
+            ::GetClientRect(edit, &client);
+            ::OffsetRect(&client, origin.x - window.left, origin.y - window.top);
+            ::OffsetRect(&window, -window.left, -window.top);
+            HDC dc = ::GetWindowDC(edit);
+            ::ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+            UniqueBrush box(::CreateSolidBrush(kBoxColour));
+            ::FillRect(dc, &window, box.Get());
+            if (AlphaOf(borderColour) != 0) {
+                UniqueBrush frame(::CreateSolidBrush(RgbOf(borderColour)));
+                ::FrameRect(dc, &window, frame.Get());
+            }
+            ::ReleaseDC(edit, dc);
+            return 0;
+        }
+        case WM_SETFONT: {
+            const LRESULT result = ::DefSubclassProc(edit, message, wParam, lParam);
+            ::SetWindowPos(
+                edit, nullptr, 0, 0, 0, 0,
+                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return result;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace zandrel::ui

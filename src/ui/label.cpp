@@ -1,0 +1,94 @@
+#include "ui/label.h"
+
+#include <cmath>
+
+#include "ui/module.h"
+#include "ui/text_code_page.h"
+
+namespace zandrel::ui {
+namespace {
+
+// One column of the background, top to bottom, as a premultiplied 32-bit bitmap.
+UniqueBitmap MakeColumn(Argb top, Argb bottom, int lineType, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    UniqueBitmap column(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!column || bits == nullptr) {
+        return {};
+    }
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    for (int row = 0; row < height; ++row) {
+        // GDI+'s vertical gradient: the top edge has the first colour, the bottom edge the
+        // second, linear in between (sampled at the middle of each pixel row).
+        const double t = lineType == 1 ? (row + 0.5) / height : 0.0;
+        auto channel = [t](std::uint8_t a, std::uint8_t b) { return a + (b - a) * t; };
+        const double alpha = channel(AlphaOf(top), AlphaOf(bottom));
+        auto premultiplied = [alpha](double value) {
+            return static_cast<std::uint32_t>(std::lround(value * alpha / 255.0));
+        };
+        pixels[row] = (static_cast<std::uint32_t>(std::lround(alpha)) << 24) |
+                      (premultiplied(channel(RedOf(top), RedOf(bottom))) << 16) |
+                      (premultiplied(channel(GreenOf(top), GreenOf(bottom))) << 8) |
+                      premultiplied(channel(BlueOf(top), BlueOf(bottom)));
+    }
+    return column;
+}
+
+}  // namespace
+
+Label::~Label() {
+    Destroy();
+}
+
+bool Label::Create(Window& parent, const CreateArgs& args) {
+    if (parentHandle != nullptr || parent.Handle() == nullptr) {
+        return false;
+    }
+    settings = args;
+    text = Widen(args.text);
+    if (args.placement.height > 0) {
+        gradient =
+            MakeColumn(args.background1, args.background2, args.lineType, args.placement.height);
+    }
+    parentHandle = parent.Handle();
+    parent.AddPaintedElement(this);
+    return true;
+}
+
+void Label::Destroy() {
+    if (parentHandle == nullptr) {
+        return;
+    }
+    // The window may have gone first; then it no longer lists the label.
+    if (Window* parent = Window::FromHandle(parentHandle)) {
+        parent->RemovePaintedElement(this);
+    }
+    parentHandle = nullptr;
+    gradient.Reset();
+}
+
+void Label::Paint(HDC dc) {
+    const Placement& at = settings.placement;
+    if (gradient) {
+        UniqueMemoryDc source(::CreateCompatibleDC(dc));
+        SelectedObject selected(source.Get(), gradient.Get());
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::AlphaBlend(dc, at.x, at.y, at.width, at.height, source.Get(), 0, 0, 1, at.height, blend);
+    }
+    if (!text.empty()) {
+        RECT box{at.x, at.y, at.x + at.width, at.y + at.height};
+        SelectedObject font(dc, DefaultFont());
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, RgbOf(settings.textColour));
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+                    DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    }
+}
+
+}  // namespace zandrel::ui

@@ -1,0 +1,143 @@
+#include "ui/list_view.h"
+
+#include <commctrl.h>
+
+#include "ui/text_code_page.h"
+#include "ui/window.h"
+
+namespace zandrel::ui {
+namespace {
+
+constexpr UINT_PTR kHeaderSubclassId = 0x5A48;
+
+}  // namespace
+
+bool ListView::Create(Window& parent, const CreateArgs& args) {
+    const DWORD style =
+        WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+    // No border: the panel behind frames the list, and the 200-pixel column fits beside the
+    // vertical scroll bar.
+    if (!CreateNative(parent, WC_LISTVIEWW, style, 0, L"", args.placement)) {
+        return false;
+    }
+    HWND list = Handle();
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    ListView_SetTextColor(list, RgbOf(args.textColour));
+    ListView_SetBkColor(list, RgbOf(args.backgroundColour));
+    ListView_SetTextBkColor(list, RgbOf(args.backgroundColour));
+    // The header answers the right button itself; it is watched so that a release over the
+    // column title counts as a release over the list.
+    if (HWND header = ListView_GetHeader(list)) {
+        ::SetWindowSubclass(header, HeaderProcedure, kHeaderSubclassId,
+                            reinterpret_cast<DWORD_PTR>(this));
+    }
+    return true;
+}
+
+int ListView::AddColumn(std::string_view title, int width, int position) {
+    HWND list = Handle();
+    HWND header = ListView_GetHeader(list);
+    const int count = header != nullptr ? Header_GetItemCount(header) : 0;
+    const int index = position <= 0 || position > count ? count : position - 1;
+    std::wstring text = Widen(title);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = width;
+    column.pszText = text.data();
+    const LRESULT made = ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(&column));
+    return made < 0 ? 0 : static_cast<int>(made) + 1;
+}
+
+int ListView::AddRow(std::string_view text, int position) {
+    HWND list = Handle();
+    const int count = RowCount();
+    const int index = position <= 0 || position > count ? count : position - 1;
+    std::wstring wide = Widen(text);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.pszText = wide.data();
+    const LRESULT made = ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return made < 0 ? 0 : static_cast<int>(made) + 1;
+}
+
+void ListView::Redraw() const {
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+int ListView::RowCount() const {
+    return Handle() != nullptr ? ListView_GetItemCount(Handle()) : 0;
+}
+
+int ListView::SelectedRow() const {
+    if (Handle() == nullptr) {
+        return 0;
+    }
+    const int index = ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
+    return index < 0 ? 0 : index + 1;
+}
+
+std::string ListView::CellText(int row, int column) const {
+    if (Handle() == nullptr || row < 1 || row > RowCount() || column < 1) {
+        return {};
+    }
+    // LVM_GETITEMTEXT gives no length: grow the buffer until the text fits with room left.
+    std::wstring buffer(256, L'\0');
+    for (;;) {
+        LVITEMW item{};
+        item.iSubItem = column - 1;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        const LRESULT length =
+            ::SendMessageW(Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row - 1),
+                           reinterpret_cast<LPARAM>(&item));
+        if (length < static_cast<LRESULT>(buffer.size()) - 1) {
+            buffer.resize(static_cast<size_t>(length));
+            return Narrow(buffer);
+        }
+        buffer.assign(buffer.size() * 2, L'\0');
+    }
+}
+
+void ListView::RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const {
+    if (onRightButtonUp) {
+        onRightButtonUp(ControlEvent{Handle(), code, wParam, lParam});
+    }
+}
+
+std::optional<LRESULT> ListView::OnReflected(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The list view takes WM_RBUTTONUP in its own mouse tracking and tells its parent with
+    // NM_RCLICK, on a row or below the last one.
+    if (message == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->code == static_cast<UINT>(NM_RCLICK)) {
+            DWORD at = ::GetMessagePos();
+            RaiseRightButtonUp(WM_RBUTTONUP, 0, static_cast<LPARAM>(at));
+            return 0;
+        }
+    }
+    (void)wParam;
+    return std::nullopt;
+}
+
+LRESULT CALLBACK ListView::HeaderProcedure(HWND window,
+                                           UINT message,
+                                           WPARAM wParam,
+                                           LPARAM lParam,
+                                           UINT_PTR,
+                                           DWORD_PTR selfValue) {
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(window, HeaderProcedure, kHeaderSubclassId);
+    } else if (message == WM_RBUTTONUP) {
+        const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+        reinterpret_cast<ListView*>(selfValue)->RaiseRightButtonUp(WM_RBUTTONUP, wParam, lParam);
+        return result;
+    } else if (message == WM_CONTEXTMENU) {
+        return 0;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace zandrel::ui

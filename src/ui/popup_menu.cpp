@@ -1,0 +1,60 @@
+#include "ui/popup_menu.h"
+
+#include <algorithm>
+
+#include "ui/text_code_page.h"
+
+namespace zandrel::ui {
+
+bool PopupMenu::AddItem(std::string_view text, std::function<void()> routine) {
+    if (!menu) {
+        menu.Reset(::CreatePopupMenu());
+        if (!menu) {
+            return false;
+        }
+    }
+    const UINT id = static_cast<UINT>(routines.size() + 1);
+    std::wstring wide = Widen(text);
+    if (!::AppendMenuW(menu.Get(), MF_STRING, id, wide.c_str())) {
+        return false;
+    }
+    texts.push_back(std::move(wide));
+    routines.push_back(std::move(routine));
+    return true;
+}
+
+void PopupMenu::Destroy() {
+    menu.Reset();
+    texts.clear();
+    routines.clear();
+}
+
+void PopupMenu::Choose(UINT id) const {
+    if (id >= 1 && id <= routines.size() && routines[id - 1]) {
+        routines[id - 1]();
+    }
+}
+
+SIZE PopupMenu::MeasureSize() const {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    UniqueFont font(::CreateFontIndirectW(&metrics.lfMenuFont));
+    HDC screen = ::GetDC(nullptr);
+    LONG widest = 0;
+    {
+        SelectedObject selected(screen, font.Get());
+        for (const std::wstring& text : texts) {
+            SIZE extent{};
+            ::GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+            widest = std::max(widest, extent.cx);
+        }
+    }
+    ::ReleaseDC(nullptr, screen);
+    // Check-mark column, margins and the frame on both sides.
+    const LONG width = widest + 2 * ::GetSystemMetrics(SM_CXMENUCHECK) + 16;
+    const LONG height = static_cast<LONG>(texts.size()) * ::GetSystemMetrics(SM_CYMENUSIZE) + 8;
+    return SIZE{width, height};
+}
+
+}  // namespace zandrel::ui

@@ -1,0 +1,316 @@
+#include "ui/skin.h"
+
+#include <windowsx.h>
+
+#include <string>
+
+#include "ui/module.h"
+#include "ui/popup_menu.h"
+
+namespace zandrel::ui {
+namespace {
+
+constexpr int kCloseButtonWidth = 34;
+constexpr int kCloseButtonHeight = 28;
+constexpr int kIconLeft = 8;
+constexpr int kIconSize = 16;
+constexpr int kCaptionLeft = 30;
+constexpr COLORREF kCaptionColour = RGB(0x33, 0x33, 0x33);
+constexpr COLORREF kCloseHotColour = RGB(0xE8, 0x11, 0x23);
+constexpr COLORREF kClosePressedColour = RGB(0xF1, 0x70, 0x7A);
+constexpr DWORD kFadeMilliseconds = 150;
+
+bool IsChildOf(HWND parent, HWND window) {
+    return window != nullptr && ::IsChild(parent, window);
+}
+
+}  // namespace
+
+Skin::~Skin() {
+    Destroy();
+}
+
+bool Skin::Attach(Window& target, const AttachArgs& args) {
+    HWND handle = target.Handle();
+    if (window != nullptr || handle == nullptr) {
+        return false;
+    }
+    window = &target;
+    settings = args;
+    backgroundBrush.Reset(::CreateSolidBrush(RgbOf(args.background)));
+
+    LONG_PTR style = ::GetWindowLongPtrW(handle, GWL_STYLE);
+    if (!(args.titleBarParts & kTitleMaximiseButton)) {
+        style &= ~static_cast<LONG_PTR>(WS_MAXIMIZEBOX);
+    }
+    if (!(args.titleBarParts & kTitleMinimiseButton)) {
+        style &= ~static_cast<LONG_PTR>(WS_MINIMIZEBOX);
+    }
+    ::SetWindowLongPtrW(handle, GWL_STYLE, style);
+    if (args.opacity < 255) {
+        const LONG_PTR extended = ::GetWindowLongPtrW(handle, GWL_EXSTYLE);
+        ::SetWindowLongPtrW(handle, GWL_EXSTYLE, extended | WS_EX_LAYERED);
+        ::SetLayeredWindowAttributes(handle, 0, args.opacity, LWA_ALPHA);
+    }
+    ::SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    target.SetMessageHandler(this);
+    ::InvalidateRect(handle, nullptr, FALSE);
+    return true;
+}
+
+void Skin::Destroy() {
+    if (window == nullptr) {
+        return;
+    }
+    Window* skinned = std::exchange(window, nullptr);
+    skinned->SetMessageHandler(nullptr);
+    skinned->Destroy();
+}
+
+void Skin::Show(int effect) {
+    if (window == nullptr || window->Handle() == nullptr) {
+        return;
+    }
+    HWND handle = window->Handle();
+    if (effect == 1 && settings.opacity == 255) {
+        // A short fade-in; the controls answer WM_PRINT and the skin WM_PRINTCLIENT.
+        if (!::AnimateWindow(handle, kFadeMilliseconds, AW_BLEND | AW_ACTIVATE)) {
+            ::ShowWindow(handle, SW_SHOWNORMAL);
+        }
+        ::RedrawWindow(handle, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    } else {
+        ::ShowWindow(handle, SW_SHOWNORMAL);
+    }
+    ::SetForegroundWindow(handle);
+}
+
+void Skin::PopUp(PopupMenu& menu, int x, int y) {
+    if (window == nullptr || window->Handle() == nullptr || menu.Handle() == nullptr) {
+        return;
+    }
+    HWND handle = window->Handle();
+    POINT at{x, y};
+    if (x == 0 && y == 0) {
+        ::GetCursorPos(&at);
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &monitor);
+    const SIZE size = menu.MeasureSize();
+    UINT flags = TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY;
+    flags |= at.x + size.cx > monitor.rcWork.right ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+    flags |= at.y + size.cy > monitor.rcWork.bottom ? TPM_BOTTOMALIGN : TPM_TOPALIGN;
+
+    // A menu of a window that is not in the foreground does not close when the user clicks
+    // elsewhere; the WM_NULL afterwards lets a second popup open at once.
+    ::SetForegroundWindow(handle);
+    const UINT chosen =
+        static_cast<UINT>(::TrackPopupMenu(menu.Handle(), flags, at.x, at.y, 0, handle, nullptr));
+    ::PostMessageW(handle, WM_NULL, 0, 0);
+    if (chosen != 0) {
+        menu.Choose(chosen);
+    }
+}
+
+RECT Skin::CloseButtonRect() const {
+    if (window == nullptr || window->Handle() == nullptr ||
+        !(settings.titleBarParts & kTitleCloseButton)) {
+        return RECT{};
+    }
+    RECT client{};
+    ::GetClientRect(window->Handle(), &client);
+    return RECT{client.right - kCloseButtonWidth, 0, client.right, kCloseButtonHeight};
+}
+
+bool Skin::InCloseButton(LPARAM clientPoint) const {
+    const RECT button = CloseButtonRect();
+    const POINT point{GET_X_LPARAM(clientPoint), GET_Y_LPARAM(clientPoint)};
+    return ::PtInRect(&button, point) != FALSE;
+}
+
+void Skin::SetCloseHot(bool hot) {
+    if (hot == closeHot) {
+        return;
+    }
+    closeHot = hot;
+    const RECT button = CloseButtonRect();
+    ::InvalidateRect(window->Handle(), &button, FALSE);
+}
+
+void Skin::Paint(HDC target) const {
+    RECT client{};
+    ::GetClientRect(window->Handle(), &client);
+    // Drawn off screen first, so the panel and the title bar never flicker.
+    UniqueMemoryDc dc(::CreateCompatibleDC(target));
+    UniqueBitmap canvas(::CreateCompatibleBitmap(target, client.right, client.bottom));
+    if (!dc || !canvas) {
+        return;
+    }
+    SelectedObject selectedCanvas(dc.Get(), canvas.Get());
+    ::FillRect(dc.Get(), &client, backgroundBrush.Get());
+    window->PaintElements(dc.Get());
+    PaintTitleBar(dc.Get(), client);
+    ::BitBlt(target, 0, 0, client.right, client.bottom, dc.Get(), 0, 0, SRCCOPY);
+}
+
+void Skin::PaintTitleBar(HDC dc, const RECT& client) const {
+    HWND handle = window->Handle();
+    if (settings.titleBarParts & kTitleIcon) {
+        HICON icon = SmallIcon();
+        if (icon != nullptr) {
+            ::DrawIconEx(dc, kIconLeft, (kTitleBarHeight - kIconSize) / 2, icon, kIconSize,
+                         kIconSize, 0, nullptr, DI_NORMAL);
+        }
+    }
+    if (settings.titleBarParts & kTitleCaption) {
+        const int length = ::GetWindowTextLengthW(handle);
+        std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
+        ::GetWindowTextW(handle, caption.data(), length + 1);
+        caption.resize(static_cast<size_t>(length));
+        const int left = (settings.titleBarParts & kTitleIcon) ? kCaptionLeft : kIconLeft;
+        RECT text{left, 0, client.right - kCloseButtonWidth, kTitleBarHeight};
+        SelectedObject font(dc, DefaultFont());
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, kCaptionColour);
+        ::DrawTextW(dc, caption.c_str(), length, &text,
+                    DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    if (settings.titleBarParts & kTitleCloseButton) {
+        PaintCloseButton(dc);
+    }
+}
+
+void Skin::PaintCloseButton(HDC dc) const {
+    const RECT button = CloseButtonRect();
+    COLORREF cross = RGB(0x55, 0x55, 0x55);
+    if (closeHot || closePressed) {
+        UniqueBrush fill(::CreateSolidBrush(closePressed ? kClosePressedColour : kCloseHotColour));
+        ::FillRect(dc, &button, fill.Get());
+        cross = RGB(0xFF, 0xFF, 0xFF);
+    }
+    // A cross of 10 by 10 pixels in the middle of the button.
+    const int centreX = (button.left + button.right) / 2;
+    const int centreY = (button.top + button.bottom) / 2;
+    UniquePen pen(::CreatePen(PS_SOLID, 1, cross));
+    SelectedObject selectedPen(dc, pen.Get());
+    for (int offset = 0; offset < 2; ++offset) {
+        ::MoveToEx(dc, centreX - 5 + offset, centreY - 5, nullptr);
+        ::LineTo(dc, centreX + 5 + offset, centreY + 5);
+        ::MoveToEx(dc, centreX + 4 + offset, centreY - 5, nullptr);
+        ::LineTo(dc, centreX - 6 + offset, centreY + 5);
+    }
+}
+
+std::optional<LRESULT> Skin::OnWindowMessage(HWND handle,
+                                             UINT message,
+                                             WPARAM wParam,
+                                             LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(handle, &paint);
+            Paint(dc);
+            ::EndPaint(handle, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            Paint(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            ::SetBkColor(dc, RgbOf(settings.background));
+            return reinterpret_cast<LRESULT>(backgroundBrush.Get());
+        }
+        case WM_NCCALCSIZE:
+            // No frame: the whole window is client area.
+            return wParam ? 0 : std::optional<LRESULT>{};
+        case WM_NCHITTEST: {
+            // Only points where no control lies reach the window itself.
+            POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ::ScreenToClient(handle, &point);
+            const RECT button = CloseButtonRect();
+            if (!settings.dragByBackground || ::PtInRect(&button, point)) {
+                return HTCLIENT;
+            }
+            return HTCAPTION;
+        }
+        case WM_NCLBUTTONDBLCLK:
+            // A double click on the background must not maximise the window.
+            return wParam == HTCAPTION ? 0 : std::optional<LRESULT>{};
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONUP:
+        case WM_CONTEXTMENU:
+            // The background opens no menu (the system menu stays on Alt+Space).
+            return 0;
+        case WM_MOUSEMOVE: {
+            const bool hot = InCloseButton(lParam);
+            if (hot) {
+                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, handle, 0};
+                ::TrackMouseEvent(&track);
+            }
+            SetCloseHot(hot);
+            return 0;
+        }
+        case WM_MOUSELEAVE:
+            SetCloseHot(false);
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (InCloseButton(lParam)) {
+                closePressed = true;
+                ::SetCapture(handle);
+                const RECT button = CloseButtonRect();
+                ::InvalidateRect(handle, &button, FALSE);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (closePressed) {
+                closePressed = false;
+                ::ReleaseCapture();
+                const RECT button = CloseButtonRect();
+                ::InvalidateRect(handle, &button, FALSE);
+                if (InCloseButton(lParam)) {
+                    ::PostMessageW(handle, WM_CLOSE, 0, 0);
+                }
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            closePressed = false;
+            return std::nullopt;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE && closeOnEsc) {
+                ::PostMessageW(handle, WM_CLOSE, 0, 0);
+                return 0;
+            }
+            return std::nullopt;
+        case kUnclaimedEscapeMessage:
+            if (closeOnEsc) {
+                ::PostMessageW(handle, WM_CLOSE, 0, 0);
+            }
+            return 0;
+        case WM_ACTIVATE:
+            // Like a dialog: the focused control gets the focus back on reactivation.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                lastFocus = IsChildOf(handle, focus) ? focus : lastFocus;
+                return std::nullopt;
+            }
+            if (IsChildOf(handle, lastFocus) && !HIWORD(wParam)) {
+                ::SetFocus(lastFocus);
+                return 0;
+            }
+            return std::nullopt;
+        case WM_NCDESTROY:
+            window->SetMessageHandler(nullptr);
+            window = nullptr;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace zandrel::ui

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The kit's top-level window. It hosts the controls (their WM_COMMAND, WM_NOTIFY and
+// WM_CTLCOLOR* messages go back to the control's own wrapper), paints the painted elements,
+// and hands every other message to its skin.
+namespace zandrel::ui {
+
+// Sent by a control to its top-level window when the user presses Esc and the control does
+// not take the key (wParam: the control's window).
+inline constexpr UINT kUnclaimedEscapeMessage = WM_APP + 0x3A0;
+
+// An element drawn by the window itself rather than by a window of its own (a label).
+class PaintedElement {
+  public:
+    virtual void Paint(HDC dc) = 0;
+
+  protected:
+    ~PaintedElement() = default;
+};
+
+// What a skin does with the window's messages: a result when it handled the message.
+class WindowMessageHandler {
+  public:
+    virtual std::optional<LRESULT> OnWindowMessage(HWND window,
+                                                   UINT message,
+                                                   WPARAM wParam,
+                                                   LPARAM lParam) = 0;
+
+  protected:
+    ~WindowMessageHandler() = default;
+};
+
+class Window {
+  public:
+    struct CreateArgs {
+        HWND owner = nullptr;  // not owned
+        std::string caption;   // code page 936
+        int width = 0;
+        int height = 0;
+    };
+
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    // Destroys the window if it still exists.
+    ~Window();
+
+    // Creates the window hidden, borderless (WS_POPUP with a system menu, minimise and
+    // maximise boxes, clipped children, a taskbar button), centred in the work area of the
+    // primary monitor. False when the window cannot be created or this object already has one.
+    bool Create(const CreateArgs& args);
+    // Destroys the window (nothing when there is none).
+    void Destroy();
+
+    // The window handle; null before Create and once the window was destroyed.
+    [[nodiscard]] HWND Handle() const { return handle; }
+    // The kit window of `window`, or null.
+    static Window* FromHandle(HWND window);
+
+    // The skin that handles the window's messages (null: none).
+    void SetMessageHandler(WindowMessageHandler* handler) { messageHandler = handler; }
+    void AddPaintedElement(PaintedElement* element);
+    void RemovePaintedElement(PaintedElement* element);
+    // Paints the painted elements, in the order they were added.
+    void PaintElements(HDC dc) const;
+
+    // The window procedure of the class "Ex_DirectUI".
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND handle = nullptr;                           // owned: destroyed by Destroy
+    WindowMessageHandler* messageHandler = nullptr;  // not owned
+    std::vector<PaintedElement*> paintedElements;    // not owned
+};
+
+}  // namespace zandrel::ui
