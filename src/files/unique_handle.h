@@ -14,7 +14,7 @@ class UniqueResource {
     using Handle = typename Traits::Handle;
 
     UniqueResource() = default;
-    explicit UniqueResource(Handle handle) : handle(handle) {}
+    explicit UniqueResource(Handle owned) : handle(owned) {}
     UniqueResource(const UniqueResource&) = delete;
     UniqueResource& operator=(const UniqueResource&) = delete;
     UniqueResource(UniqueResource&& other) noexcept : handle(other.Release()) {}

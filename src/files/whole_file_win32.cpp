@@ -50,10 +50,11 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 }
 
 // True when the existing file at `target` may be replaced: it is a file, it is not
-// read-only, and no other process holds it open. The exclusive open fails with a sharing
-// violation exactly when another handle is open on the file, which is the case in which
-// creating the file anew would fail too. Windows also refuses to rename over a file that is
-// open elsewhere, but Wine lets such a rename through, so the test is made here explicitly.
+// read-only, and no other process holds it open. These are the cases in which creating the
+// file anew without sharing would fail. The exclusive open fails with a sharing violation
+// exactly when another handle is open on the file, whatever that handle shares. The rename
+// alone is not trusted with this: Wine lets it replace a read-only file, and a holder that
+// allows deleting may not stop it on every Windows version.
 bool TargetReplaceable(const std::string& target) {
     const DWORD attributes = ::GetFileAttributesA(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -12,7 +12,7 @@ constexpr std::string_view kLineBreak = "\r\n";
 
 }  // namespace
 
-IniDocument::IniDocument(EventPump pump) : pump(pump) {}
+IniDocument::IniDocument(EventPump eventPump) : pump(eventPump) {}
 
 IniDocument::IniDocument(const IniDocument& other) = default;
 

@@ -1,0 +1,33 @@
+// Holds a file open in a process of its own until told to let go, so the tests can see what
+// the file routines do with a file that another process has open.
+//
+//   hold_file <path> <none|readwrite> <ready event> <release event>
+//
+// Opens <path> (it must exist) for reading and writing, sharing nothing or sharing reading
+// and writing, signals <ready event>, and waits for <release event> (one minute at most).
+// Exit code 0 after a release; 2 for wrong arguments, 3 when the open fails, 4 when an event
+// cannot be opened, 5 when no release came.
+#include <cstring>
+
+#include "files/unique_handle.h"
+
+int main(int argc, char** argv) {
+    using zandrel::files::UniqueHandle;
+    if (argc != 5) {
+        return 2;
+    }
+    const DWORD share =
+        std::strcmp(argv[2], "none") == 0 ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
+    UniqueHandle file(::CreateFileA(argv[1], GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return 3;
+    }
+    UniqueHandle ready(::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[3]));
+    UniqueHandle release(::OpenEventA(SYNCHRONIZE, FALSE, argv[4]));
+    if (!ready || !release) {
+        return 4;
+    }
+    ::SetEvent(ready.Get());
+    return ::WaitForSingleObject(release.Get(), 60000) == WAIT_OBJECT_0 ? 0 : 5;
+}
