@@ -1,0 +1,125 @@
+#include "steam/launch_steam.h"
+
+#include <string>
+#include <vector>
+
+#include "data/launch_settings.h"
+#include "steam/event_wait.h"
+#include "steam/folder_listing.h"
+#include "steam/process_start.h"
+#include "steam/process_tools.h"
+#include "steam/registry_text.h"
+#include "steam/steam_config_file.h"
+#include "text/byte_text.h"
+
+namespace zandrel::steam {
+namespace {
+
+constexpr std::string_view kSteamProcess = "steam.exe";
+constexpr std::string_view kSteamPathValue = "Software\\Valve\\Steam\\SteamPath";
+constexpr std::string_view kSteamExeValue = "Software\\Valve\\Steam\\SteamExe";
+constexpr std::string_view kCompanionMark = "config.vdf.async";
+constexpr int kWaitMilliseconds = 500;
+
+// 请选择一个服务器 (no title: the window shows its default one)
+constexpr std::string_view kNoRegionText =
+    "\xC7\xEB\xD1\xA1\xD4\xF1\xD2\xBB\xB8\xF6\xB7\xFE\xCE\xF1\xC6\xF7";
+// Steam仍在运行 / 请先退出Steam!
+constexpr std::string_view kSteamRunningTitle = "Steam\xC8\xD4\xD4\xDA\xD4\xCB\xD0\xD0";
+constexpr std::string_view kSteamRunningText = "\xC7\xEB\xCF\xC8\xCD\xCB\xB3\xF6Steam!";
+// 404 / 无法找到Steam客户端路径!
+constexpr std::string_view kNoSteamPathTitle = "404";
+constexpr std::string_view kNoSteamPathText =
+    "\xCE\xDE\xB7\xA8\xD5\xD2\xB5\xBDSteam\xBF\xCD\xBB\xA7\xB6\xCB\xC2\xB7\xBE\xB6!";
+// 运行失败 / Steam主进程运行失败,请尝试手动运行!
+constexpr std::string_view kStartFailedTitle = "\xD4\xCB\xD0\xD0\xCA\xA7\xB0\xDC";
+constexpr std::string_view kStartFailedText =
+    "Steam\xD6\xF7\xBD\xF8\xB3\xCC\xD4\xCB\xD0\xD0\xCA\xA7\xB0\xDC,"
+    "\xC7\xEB\xB3\xA2\xCA\xD4\xCA\xD6\xB6\xAF\xD4\xCB\xD0\xD0!";
+
+// True while a launch runs; the window's messages dispatched during its waits can deliver
+// another click, which must not start a second launch inside the first.
+bool launchUnderWay = false;
+
+class LaunchGuard {
+  public:
+    LaunchGuard() : active(!launchUnderWay) { launchUnderWay = true; }
+    LaunchGuard(const LaunchGuard&) = delete;
+    LaunchGuard& operator=(const LaunchGuard&) = delete;
+    ~LaunchGuard() {
+        if (active) {
+            launchUnderWay = false;
+        }
+    }
+    // False for the inner call of a nested click.
+    [[nodiscard]] bool Active() const { return active; }
+
+  private:
+    bool active;
+};
+
+// A path under the Steam folder with every "/" made a backslash.
+std::string SteamSubPath(std::string_view steamPath, std::string_view rest) {
+    std::string joined(steamPath);
+    joined.append(rest);
+    return text::ReplaceAll(joined, "/", "\\");
+}
+
+}  // namespace
+
+LaunchOutcome LaunchSteam(LaunchWindow& window,
+                          const IniDocument& catalogue,
+                          IniDocument& settings,
+                          std::string_view settingsPath) {
+    LaunchGuard guard;
+    if (!guard.Active()) {
+        return LaunchOutcome::kAlreadyLaunching;
+    }
+
+    // The row only has to exist now; each rewrite reads the selection again.
+    if (window.SelectedRegionRow() == 0) {
+        window.ShowMessage("", kNoRegionText, MessageIcon::kNone);
+        return LaunchOutcome::kNoRegion;
+    }
+    // A settings file that cannot be written does not stop the launch.
+    data::SaveLaunchParameters(settings, settingsPath, window.ParametersText());
+
+    TerminateProcessByName(kSteamProcess);
+    WaitWithEvents(kWaitMilliseconds, window);
+    if (FindProcessId(kSteamProcess) != kNoProcess) {
+        window.ShowMessage(kSteamRunningTitle, kSteamRunningText, MessageIcon::kInformation);
+        return LaunchOutcome::kSteamRunning;
+    }
+
+    const std::string steamPath = ReadRegistryText(kSteamPathValue);
+    if (steamPath.empty()) {
+        window.ShowMessage(kNoSteamPathTitle, kNoSteamPathText, MessageIcon::kInformation);
+        return LaunchOutcome::kNoSteamPath;
+    }
+    // Listed before anything is rewritten; a folder that cannot be listed gives no names.
+    const std::vector<std::string> names =
+        ListFolderFiles(SteamSubPath(steamPath, "\\config\\"), "", false);
+    RewriteSteamConfig(SteamSubPath(steamPath, "\\config\\config.vdf"), catalogue, window);
+    for (const std::string& name : names) {
+        if (text::Contains(name, kCompanionMark)) {
+            RewriteSteamConfig(SteamSubPath(steamPath, "\\config\\" + name), catalogue, window);
+        }
+    }
+    WaitWithEvents(kWaitMilliseconds, window);
+
+    // The parameters as they are now, which may differ from those saved at the click.
+    const std::string parameters = window.ParametersText();
+    const std::string steamExe = ReadRegistryText(kSteamExeValue);
+    std::string commandLine = "\"";
+    commandLine.append(steamExe);
+    commandLine.append("\" ");
+    commandLine.append(parameters);
+    // The working folder is the Steam folder exactly as the registry gives it.
+    if (StartProcess(steamExe, steamPath, false, commandLine) == 0) {
+        window.ShowMessage(kStartFailedTitle, kStartFailedText, MessageIcon::kInformation);
+        return LaunchOutcome::kStartFailed;
+    }
+    return LaunchOutcome::kStarted;
+}
+
+}  // namespace zandrel::steam

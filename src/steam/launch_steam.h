@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+#include "ini/ini_document.h"
+#include "steam/launch_window.h"
+
+// The launch procedure: what a click on the launch button does. Windows only.
+namespace zandrel::steam {
+
+// How a launch ended. Each "stopped" outcome comes after its message box was closed.
+enum class LaunchOutcome {
+    kStarted,          // the client was started; the caller ends the program with exit code 0
+    kNoRegion,         // box 1: no region row selected; nothing done
+    kSteamRunning,     // box 2: a "steam.exe" still runs after the termination and the wait
+    kNoSteamPath,      // box 3: the registry names no Steam folder
+    kStartFailed,      // box 4: the configuration was rewritten but the client did not start
+    kAlreadyLaunching  // a launch of this thread is under way (a click during its waits)
+};
+
+// Saves the parameters of `window` to `settings` at `settingsPath`, terminates "steam.exe",
+// rewrites config.vdf and every file of its folder whose name contains "config.vdf.async" for
+// the region selected in `window` (looked up in `catalogue`), and starts the client found in
+// the registry (HKCU "Software\Valve\Steam", values SteamPath and SteamExe) with the
+// parameters. The caller checks first that the click came from the launch button, and calls
+// EndProgram(0) on kStarted. Not reentrant: a call made while another runs (from the window's
+// messages during a wait) returns kAlreadyLaunching at once and does nothing.
+LaunchOutcome LaunchSteam(LaunchWindow& window,
+                          const IniDocument& catalogue,
+                          IniDocument& settings,
+                          std::string_view settingsPath);
+
+}  // namespace zandrel::steam

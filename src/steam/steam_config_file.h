@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+#include "ini/ini_document.h"
+#include "steam/launch_window.h"
+
+// Rewriting one Steam client configuration file on disk for the selected region. Windows
+// only (it reaches the file through files/ and the window's message box).
+namespace zandrel::steam {
+
+// The failure box of a configuration file that was not rewritten.
+inline constexpr std::string_view kWriteFailedTitle = "\xD0\xB4\xB3\xF6\xCA\xA7\xB0\xDC";
+inline constexpr std::string_view kWriteFailedText =
+    "\xD0\xB4\xB3\xF6\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC,"
+    "\xC7\xEB\xD6\xD8\xCA\xD4.";
+
+enum class RewriteOutcome {
+    kWritten,     // the file holds the rewritten content (a missing file was created)
+    kNoRegion,    // the selected row names no region of the catalogue: file untouched, box
+    kReadFailed,  // the existing file could not be read: file untouched, box
+    kWriteFailed  // the new content could not be put in place: old file intact, box
+};
+
+// Rewrites the file at `path` (RewriteConfigText) with the server list and CM host that
+// `catalogue` gives for the region of the row selected in `window` at the start of the call.
+// The file is replaced whole and safely, gets only the archive attribute, and a path that
+// names no file in an existing folder is created. Every outcome but kWritten shows the box
+// "写出失败" / "写出配置文件失败,请重试." with the information icon and leaves the file as
+// it was; the call returns when the box is closed.
+RewriteOutcome RewriteSteamConfig(std::string_view path,
+                                  const IniDocument& catalogue,
+                                  LaunchWindow& window);
+
+}  // namespace zandrel::steam

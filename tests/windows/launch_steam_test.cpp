@@ -1,0 +1,275 @@
+#include "steam/launch_steam.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "data/server_catalogue.h"
+#include "steam/config_rewrite.h"
+#include "steam/process_tools.h"
+#include "steam_test_support.h"
+
+namespace zandrel::steam {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::EndAllSteamProcesses;
+using testing::FakeLaunchWindow;
+using ::testing::IsEmpty;
+using testing::ReadBytes;
+using testing::ShownMessage;
+using testing::StandIn;
+using testing::SteamRegistryGuard;
+using testing::TempFolder;
+using testing::WaitForFile;
+using testing::WriteBytes;
+
+constexpr std::string_view kHongKong = "\xCF\xE3\xB8\xDB";  // 香港
+constexpr std::string_view kMadrid =
+    "\xCE\xF7\xB0\xE0\xD1\xC0\xC2\xED\xB5\xC2\xC0\xEF";  // 西班牙马德里
+
+const ShownMessage kBox1{"", "\xC7\xEB\xD1\xA1\xD4\xF1\xD2\xBB\xB8\xF6\xB7\xFE\xCE\xF1\xC6\xF7",
+                         MessageIcon::kNone};
+const ShownMessage kBox2{"Steam\xC8\xD4\xD4\xDA\xD4\xCB\xD0\xD0",
+                         "\xC7\xEB\xCF\xC8\xCD\xCB\xB3\xF6Steam!", MessageIcon::kInformation};
+const ShownMessage kBox3{
+    "404", "\xCE\xDE\xB7\xA8\xD5\xD2\xB5\xBDSteam\xBF\xCD\xBB\xA7\xB6\xCB\xC2\xB7\xBE\xB6!",
+    MessageIcon::kInformation};
+const ShownMessage kBox4{"\xD4\xCB\xD0\xD0\xCA\xA7\xB0\xDC",
+                         "Steam\xD6\xF7\xBD\xF8\xB3\xCC\xD4\xCB\xD0\xD0\xCA\xA7\xB0\xDC,"
+                         "\xC7\xEB\xB3\xA2\xCA\xD4\xCA\xD6\xB6\xAF\xD4\xCB\xD0\xD0!",
+                         MessageIcon::kInformation};
+const ShownMessage kWriteFailedBox{"\xD0\xB4\xB3\xF6\xCA\xA7\xB0\xDC",
+                                   "\xD0\xB4\xB3\xF6\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xCA\xA7"
+                                   "\xB0\xDC,\xC7\xEB\xD6\xD8\xCA\xD4.",
+                                   MessageIcon::kInformation};
+
+const std::string kConfig =
+    "\"InstallConfigStore\"\r\n{\r\n\t\t\t\t\"CM\"\t\t\"1.2.3.4:27017\"\r\n"
+    "\t\t\t\t\tcm9-old.steamserver.net:27017\r\n}\r\n";
+
+// Files of the sandbox's config folder: the companions (names containing "config.vdf.async")
+// are rewritten; the others, and the file inside a subfolder, are not.
+const char* const kCompanions[] = {"config.vdf.async", "x.config.vdf.async.1"};
+const char* const kBystanders[] = {"CONFIG.VDF.ASYNC.2", "config.vdf.asyn", "other.txt",
+                                   "config.vdf.async.d\\inner.config.vdf.async"};
+
+// A Steam installation in a temporary folder, named in the registry with forward slashes
+// as the Steam client writes them, a stand-in steam.exe that runs before the click, and the
+// window, catalogue and settings of the program.
+class LaunchSteamJourney : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EndAllSteamProcesses();
+        ASSERT_TRUE(catalogue.LoadText(data::kCatalogueText));
+        window.rows = {std::string(kHongKong), std::string(kMadrid)};
+        window.selectedRow = 1;
+
+        ASSERT_TRUE(::CreateDirectoryA(steamFolder.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryA(configFolder.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryA((configFolder + "\\config.vdf.async.d").c_str(), nullptr));
+        ASSERT_TRUE(WriteBytes(configFolder + "\\config.vdf", kConfig));
+        for (const char* name : kCompanions) {
+            ASSERT_TRUE(WriteBytes(configFolder + "\\" + name, kConfig));
+        }
+        for (const char* name : kBystanders) {
+            ASSERT_TRUE(WriteBytes(configFolder + "\\" + name, kConfig));
+        }
+        ASSERT_TRUE(testing::CopyStandIn(steamFolder + "\\steam.exe"));
+        ASSERT_TRUE(::CreateDirectoryA((sandbox / "old").c_str(), nullptr));
+        running = StandIn::Start(sandbox / "old\\steam.exe");
+        ASSERT_TRUE(running);
+
+        ASSERT_TRUE(registry.Set("SteamPath", Slashed(steamFolder)));
+        ASSERT_TRUE(registry.Set("SteamExe", Slashed(steamFolder + "\\steam.exe")));
+    }
+    void TearDown() override {
+        ::SetEnvironmentVariableA("ZANDREL_RECORD_FILE", nullptr);
+        running.reset();
+        EndAllSteamProcesses();
+    }
+
+    static std::string Slashed(std::string path) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    }
+    std::string Rewritten(std::string_view region) const {
+        return RewriteConfigText(kConfig, data::RegionServers(catalogue, region),
+                                 data::RegionCmHost(catalogue, region), data::kCmHostSuffix);
+    }
+    LaunchOutcome Launch() {
+        ::SetEnvironmentVariableA("ZANDREL_RECORD_FILE", record.c_str());
+        return LaunchSteam(window, catalogue, settings, settingsPath);
+    }
+    std::optional<std::string> ConfigFile(const std::string& name) const {
+        return ReadBytes(configFolder + "\\" + name);
+    }
+    // Every config file other than the bystanders holds `expected`.
+    void ExpectConfigFiles(const std::string& expected) const {
+        EXPECT_EQ(ConfigFile("config.vdf"), expected);
+        for (const char* name : kCompanions) {
+            EXPECT_EQ(ConfigFile(name), expected) << name;
+        }
+        for (const char* name : kBystanders) {
+            EXPECT_EQ(ConfigFile(name), kConfig) << name;
+        }
+    }
+    // The SteamExe of the registry in quotation marks, as the command line begins.
+    std::string QuotedSteamExe() const {
+        std::string quoted = "\"";
+        quoted.append(Slashed(steamFolder + "\\steam.exe"));
+        quoted.push_back('"');
+        return quoted;
+    }
+    static std::string FirstLine(const std::string& text) {
+        return text.substr(0, text.find('\n'));
+    }
+    std::string SavedParameters() const {
+        IniDocument saved;
+        if (!saved.LoadFile(settingsPath, false)) {
+            return "<no settings file>";
+        }
+        return saved.GetValue("Steam", "parameter");
+    }
+
+    SteamRegistryGuard registry;
+    TempFolder sandbox;
+    const std::string steamFolder = sandbox / "Steam";
+    const std::string configFolder = steamFolder + "\\config";
+    const std::string settingsPath = sandbox / "Steam_parameter.ini";
+    const std::string record = sandbox / "record.txt";
+    std::optional<StandIn> running;
+    FakeLaunchWindow window;
+    IniDocument catalogue;
+    IniDocument settings;
+};
+
+TEST_F(LaunchSteamJourney, StartsTheClientWithTheRewrittenConfiguration) {
+    // The parameters change during the waits: the saved ones are those of the click, the
+    // command line takes those read after the second wait.
+    window.parameters = {"-udp -nofriendsui", "-tcp  \"-x\""};
+    EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    EXPECT_THAT(window.messages, IsEmpty());
+    EXPECT_TRUE(running->WaitForEnd());
+    ExpectConfigFiles(Rewritten(kHongKong));
+    EXPECT_EQ(SavedParameters(), "-udp -nofriendsui");
+
+    const auto started = WaitForFile(record);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(FirstLine(*started), QuotedSteamExe() + " -tcp  \"-x\"");
+    EXPECT_NE(FindProcessId("steam.exe"), kNoProcess);
+}
+
+TEST_F(LaunchSteamJourney, EmptyParametersEndTheCommandLineWithABlank) {
+    window.parameters = {""};
+    EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    const auto started = WaitForFile(record);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(FirstLine(*started), QuotedSteamExe() + " ");
+}
+
+TEST_F(LaunchSteamJourney, RowChosenDuringTheFirstWaitIsWritten) {
+    window.onPump = [this] { window.selectedRow = 2; };
+    EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    ExpectConfigFiles(Rewritten(kMadrid));
+}
+
+TEST_F(LaunchSteamJourney, ClickDuringALaunchIsIgnored) {
+    std::vector<LaunchOutcome> nested;
+    window.onPump = [&] {
+        nested.push_back(LaunchSteam(window, catalogue, settings, settingsPath));
+    };
+    EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    ASSERT_FALSE(nested.empty());
+    for (LaunchOutcome outcome : nested) {
+        EXPECT_EQ(outcome, LaunchOutcome::kAlreadyLaunching);
+    }
+    EXPECT_THAT(window.messages, IsEmpty());
+    // The guard is gone once the launch has returned.
+    window.onPump = nullptr;
+    window.selectedRow = 0;
+    EXPECT_EQ(Launch(), LaunchOutcome::kNoRegion);
+}
+
+TEST_F(LaunchSteamJourney, Box1NoRegionChangesNothing) {
+    window.selectedRow = 0;
+    EXPECT_EQ(Launch(), LaunchOutcome::kNoRegion);
+    EXPECT_THAT(window.messages, ElementsAre(kBox1));
+    EXPECT_TRUE(running->Running());
+    EXPECT_EQ(ReadBytes(settingsPath), std::nullopt);
+    ExpectConfigFiles(kConfig);
+}
+
+TEST_F(LaunchSteamJourney, Box2SteamStillRunning) {
+    // Only the first steam.exe of the snapshot is terminated; the second one survives.
+    auto second = StandIn::Start(sandbox / "old\\steam.exe");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(Launch(), LaunchOutcome::kSteamRunning);
+    EXPECT_THAT(window.messages, ElementsAre(kBox2));
+    EXPECT_NE(running->Running(), second->Running());
+    EXPECT_EQ(SavedParameters(), "-udp -nofriendsui");
+    ExpectConfigFiles(kConfig);
+}
+
+TEST_F(LaunchSteamJourney, Box3NoSteamPath) {
+    registry.Remove("SteamPath");
+    EXPECT_EQ(Launch(), LaunchOutcome::kNoSteamPath);
+    EXPECT_THAT(window.messages, ElementsAre(kBox3));
+    EXPECT_TRUE(running->WaitForEnd());
+    EXPECT_EQ(SavedParameters(), "-udp -nofriendsui");
+    ExpectConfigFiles(kConfig);
+}
+
+TEST_F(LaunchSteamJourney, Box4ClientDoesNotStart) {
+    for (const std::string& exe : {Slashed(steamFolder + "\\missing.exe"), std::string()}) {
+        window.messages.clear();
+        ASSERT_TRUE(registry.Set("SteamExe", exe));
+        EXPECT_EQ(Launch(), LaunchOutcome::kStartFailed) << exe;
+        EXPECT_THAT(window.messages, ElementsAre(kBox4));
+    }
+    EXPECT_TRUE(running->WaitForEnd());
+    EXPECT_EQ(SavedParameters(), "-udp -nofriendsui");
+    ExpectConfigFiles(Rewritten(kHongKong));
+    EXPECT_EQ(ReadBytes(record), std::nullopt);
+}
+
+TEST_F(LaunchSteamJourney, SecondClickAfterBox4ListsTheFolderAfresh) {
+    ASSERT_TRUE(registry.Set("SteamExe", Slashed(steamFolder + "\\missing.exe")));
+    EXPECT_EQ(Launch(), LaunchOutcome::kStartFailed);
+    ASSERT_TRUE(::DeleteFileA((configFolder + "\\x.config.vdf.async.1").c_str()));
+    ASSERT_TRUE(WriteBytes(configFolder + "\\config.vdf.async", kConfig));
+    window.selectedRow = 2;
+    EXPECT_EQ(Launch(), LaunchOutcome::kStartFailed);
+    EXPECT_EQ(ConfigFile("config.vdf"), Rewritten(kMadrid));
+    EXPECT_EQ(ConfigFile("config.vdf.async"), Rewritten(kMadrid));
+    EXPECT_EQ(ConfigFile("x.config.vdf.async.1"), std::nullopt);
+}
+
+TEST_F(LaunchSteamJourney, WriteFailureIsReportedAndTheLaunchGoesOn) {
+    // A companion held open without sharing by another process cannot be rewritten.
+    const std::string held = configFolder + "\\config.vdf.async";
+    TempFolder elsewhere;
+    auto holder = StandIn::Start(elsewhere / "holder.exe", "--hold \"" + held + "\"");
+    ASSERT_TRUE(holder);
+    ASSERT_TRUE(WaitForFile(held + ".held"));
+    ::DeleteFileA((held + ".held").c_str());
+
+    EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
+    holder.reset();
+    EXPECT_EQ(ConfigFile("config.vdf"), Rewritten(kHongKong));
+    EXPECT_EQ(ConfigFile("config.vdf.async"), kConfig);
+    EXPECT_EQ(ConfigFile("x.config.vdf.async.1"), Rewritten(kHongKong));
+    EXPECT_TRUE(WaitForFile(record));
+}
+
+TEST_F(LaunchSteamJourney, MissingConfigFolderGivesOneBoxAndStarts) {
+    testing::RemoveTree(configFolder);
+    EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
+    EXPECT_TRUE(WaitForFile(record));
+}
+
+}  // namespace
+}  // namespace zandrel::steam

@@ -1,0 +1,74 @@
+#include "steam/process_start.h"
+
+#include <gtest/gtest.h>
+
+#include "steam_test_support.h"
+
+namespace zandrel::steam {
+namespace {
+
+using testing::CopyStandIn;
+using testing::TempFolder;
+using testing::WaitForFile;
+
+// Ends the process with this id and waits for it.
+void EndProcess(std::uint32_t id) {
+    files::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+    if (process) {
+        ::TerminateProcess(process.Get(), 1);
+        ::WaitForSingleObject(process.Get(), 10000);
+    }
+}
+
+class ProcessStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(::CreateDirectoryA((folder / "work dir").c_str(), nullptr));
+        ASSERT_TRUE(CopyStandIn(exe));
+    }
+    TempFolder folder;
+    const std::string exe = folder / "client.exe";
+    const std::string record = folder / "record.txt";
+};
+
+TEST_F(ProcessStart, PassesCommandLineAndWorkingFolder) {
+    ::SetEnvironmentVariableA("ZANDREL_RECORD_FILE", record.c_str());
+    // Neither quoted nor escaped by the routine: the new process sees exactly this.
+    const std::string commandLine = "\"" + exe + "\" -udp  -x \"quoted arg\" ";
+    const std::uint32_t id = StartProcess(exe, folder / "work dir", false, commandLine);
+    ::SetEnvironmentVariableA("ZANDREL_RECORD_FILE", nullptr);
+    ASSERT_NE(id, 0u);
+    const auto recorded = WaitForFile(record);
+    EndProcess(id);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(*recorded, commandLine + "\n" + (folder / "work dir") + "\n");
+}
+
+TEST_F(ProcessStart, HiddenStartsAsWell) {
+    const std::uint32_t id = StartProcess(exe, folder.Path(), true, "\"" + exe + "\"");
+    EXPECT_NE(id, 0u);
+    EndProcess(id);
+}
+
+TEST_F(ProcessStart, NothingStartedGivesZero) {
+    struct Case {
+        std::string application;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {folder / "missing.exe", folder.Path()},
+        {exe, folder / "missing folder"},
+        {"", folder.Path()},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t id =
+            StartProcess(c.application, c.folder, false, "\"" + c.application + "\" -x");
+        EXPECT_EQ(id, 0u) << c.application << " in " << c.folder;
+        if (id != 0) {
+            EndProcess(id);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zandrel::steam

@@ -1,0 +1,125 @@
+#pragma once
+
+// Shared pieces of the tests of the steam routines: temporary folders, raw file bytes, the
+// stand-in Steam process, a scripted launch window and a guard for the Steam registry key.
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/unique_handle.h"
+#include "steam/launch_window.h"
+
+namespace zandrel::steam::testing {
+
+// A fresh folder under the temporary folder, removed with everything in it at the end.
+class TempFolder {
+  public:
+    TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+    [[nodiscard]] const std::string& Path() const { return path; }
+    // Path() + "\" + name.
+    [[nodiscard]] std::string operator/(std::string_view name) const;
+
+  private:
+    std::string path;
+};
+
+void RemoveTree(const std::string& path);
+bool WriteBytes(const std::string& path, std::string_view bytes);
+std::optional<std::string> ReadBytes(const std::string& path);
+// The names in `folder` (files and folders, without "." and ".."), sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+// A running copy of the stand-in program (tests/windows/helpers/steam_stand_in.cpp).
+class StandIn {
+  public:
+    // Copies the stand-in to `exePath` (when not there yet) and starts it with the command
+    // line `arguments` after the quoted path; with a `recordFile` it writes its command line
+    // and working folder there.
+    static std::optional<StandIn> Start(const std::string& exePath,
+                                        const std::string& arguments = "",
+                                        const std::string& recordFile = "");
+    StandIn(StandIn&&) = default;
+    StandIn& operator=(StandIn&&) = default;
+    ~StandIn();  // terminates the process if it still runs
+
+    [[nodiscard]] DWORD Id() const { return id; }
+    [[nodiscard]] bool Running() const;
+    // Waits up to 10 s for the process to end; true when it has.
+    bool WaitForEnd() const;
+
+  private:
+    StandIn(files::UniqueHandle owned, DWORD processId)
+        : process(std::move(owned)), id(processId) {}
+    files::UniqueHandle process;
+    DWORD id = 0;
+};
+
+// Copies the stand-in program to `exePath`.
+bool CopyStandIn(const std::string& exePath);
+// Waits up to 10 s for `path` to exist and returns its bytes.
+std::optional<std::string> WaitForFile(const std::string& path);
+// Ends every process named steam.exe (the stand-ins a launch started).
+void EndAllSteamProcesses();
+
+// One message box the window was asked to show.
+struct ShownMessage {
+    std::string title;
+    std::string text;
+    MessageIcon icon;
+    bool operator==(const ShownMessage&) const = default;
+};
+
+// A scripted window: rows, a selection and parameters that the test sets, a record of every
+// message box, and a hook run at every pump (to act as the user while the launch waits).
+class FakeLaunchWindow : public LaunchWindow {
+  public:
+    int SelectedRegionRow() override { return selectedRow; }
+    std::string RegionRowText(int row) override;
+    std::string ParametersText() override;
+    void ShowMessage(std::string_view title, std::string_view text, MessageIcon icon) override;
+    void PumpPendingEvents() override;
+
+    std::vector<std::string> rows;
+    int selectedRow = 0;
+    // Handed out one after the other; the last one stays.
+    std::vector<std::string> parameters{"-udp -nofriendsui"};
+    std::vector<ShownMessage> messages;
+    std::function<void()> onPump;
+    std::function<void()> onMessage;  // run while the box is "open"
+    int pumpCount = 0;
+
+  private:
+    size_t parametersRead = 0;
+};
+
+// Saves the values of HKCU\Software\Valve\Steam and puts them back (or removes the key when
+// there was none) at the end; sets and removes values in between.
+class SteamRegistryGuard {
+  public:
+    SteamRegistryGuard();
+    SteamRegistryGuard(const SteamRegistryGuard&) = delete;
+    SteamRegistryGuard& operator=(const SteamRegistryGuard&) = delete;
+    ~SteamRegistryGuard();
+    bool Set(const std::string& name, const std::string& value) const;
+    void Remove(const std::string& name) const;
+
+  private:
+    struct SavedValue {
+        std::string name;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    bool keyExisted = false;
+    std::vector<SavedValue> saved;
+};
+
+inline constexpr const char* kSteamKey = "Software\\Valve\\Steam";
+
+}  // namespace zandrel::steam::testing
