@@ -176,15 +176,18 @@ TEST_F(LaunchSteamJourney, RowChosenDuringTheFirstWaitIsWritten) {
 }
 
 TEST_F(LaunchSteamJourney, ClickDuringALaunchIsIgnored) {
-    std::vector<LaunchOutcome> nested;
+    // One click while the first launch waits; without the guard it would run a whole second
+    // launch inside the first.
+    std::optional<LaunchOutcome> nested;
+    bool clicked = false;
     window.onPump = [&] {
-        nested.push_back(LaunchSteam(window, catalogue, settings, settingsPath));
+        if (!clicked) {
+            clicked = true;
+            nested = LaunchSteam(window, catalogue, settings, settingsPath);
+        }
     };
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
-    ASSERT_FALSE(nested.empty());
-    for (LaunchOutcome outcome : nested) {
-        EXPECT_EQ(outcome, LaunchOutcome::kAlreadyLaunching);
-    }
+    EXPECT_EQ(nested, LaunchOutcome::kAlreadyLaunching);
     EXPECT_THAT(window.messages, IsEmpty());
     // The guard is gone once the launch has returned.
     window.onPump = nullptr;

@@ -1,0 +1,72 @@
+// CPU time that the program spends in one 500 ms WaitWithEvents, beside a wait that polls the
+// tick count without sleeping. A Windows program, measured under Wine; not a test. Build and
+// run from the repository root:
+//   i686-w64-mingw32-g++-posix -std=c++20 -O2 -static -Isrc -D_WIN32_WINNT=0x0601 \
+//       bench/wait_cpu_win32.cpp src/steam/event_wait.cpp -o build/wait_cpu.exe
+//   WINEPREFIX=<a build folder>/wineprefix tools/wine-run.sh build/wait_cpu.exe
+#include <windows.h>
+
+#include <cstdio>
+
+#include "steam/event_wait.h"
+
+namespace {
+
+// Dispatches the thread's messages as the program's pump does.
+class QueuePump : public zandrel::steam::LaunchWindow {
+  public:
+    int SelectedRegionRow() override { return 0; }
+    std::string RegionRowText(int) override { return {}; }
+    std::string ParametersText() override { return {}; }
+    void ShowMessage(std::string_view, std::string_view, zandrel::steam::MessageIcon) override {}
+    void PumpPendingEvents() override {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
+            ::GetMessageA(&msg, nullptr, 0, 0);
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+};
+
+// The wait that polls: pump, read the tick count, again, until the deadline has passed.
+void PollingWait(int milliseconds, QueuePump& pump) {
+    const DWORD deadline = ::GetTickCount() + static_cast<DWORD>(milliseconds);
+    do {
+        pump.PumpPendingEvents();
+    } while (::GetTickCount() <= deadline);
+}
+
+// User plus kernel time of this process so far, in milliseconds.
+double CpuMilliseconds() {
+    FILETIME created, exited, kernel, user;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) /
+               10000.0;
+    };
+    return ms(kernel) + ms(user);
+}
+
+template <typename Wait>
+void Measure(const char* name, Wait wait) {
+    const double cpuBefore = CpuMilliseconds();
+    const ULONGLONG wallBefore = ::GetTickCount64();
+    wait();
+    std::printf("%-16s wall %4llu ms, CPU %6.1f ms\n", name, ::GetTickCount64() - wallBefore,
+                CpuMilliseconds() - cpuBefore);
+}
+
+}  // namespace
+
+int main() {
+    QueuePump pump;
+    MSG msg;
+    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    for (int round = 0; round < 3; ++round) {
+        Measure("WaitWithEvents", [&] { zandrel::steam::WaitWithEvents(500, pump); });
+        Measure("polling wait", [&] { PollingWait(500, pump); });
+    }
+    return 0;
+}
