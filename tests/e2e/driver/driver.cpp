@@ -1,0 +1,550 @@
+#include "driver/driver.h"
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <utility>
+
+namespace zandrel::e2e {
+namespace {
+
+constexpr DWORD kPollMs = 50;
+
+struct WindowSearch {
+    DWORD processId = 0;
+    std::wstring_view className;
+    std::wstring_view caption;
+    bool matchCaption = false;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM searchValue) {
+    auto* search = reinterpret_cast<WindowSearch*>(searchValue);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !::IsWindowVisible(window)) {
+        return TRUE;
+    }
+    if (!search->className.empty() && ClassName(window) != search->className) {
+        return TRUE;
+    }
+    if (search->matchCaption && WindowText(window) != search->caption) {
+        return TRUE;
+    }
+    search->found.push_back(window);
+    return TRUE;
+}
+
+// Memory in another process, freed at the end of the scope.
+class RemoteBuffer {
+  public:
+    RemoteBuffer(HWND window, size_t size) {
+        DWORD processId = 0;
+        ::GetWindowThreadProcessId(window, &processId);
+        process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                processId);
+        if (process != nullptr) {
+            address =
+                ::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        }
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    ~RemoteBuffer() {
+        if (address != nullptr) {
+            ::VirtualFreeEx(process, address, 0, MEM_RELEASE);
+        }
+        if (process != nullptr) {
+            ::CloseHandle(process);
+        }
+    }
+
+    [[nodiscard]] bool Valid() const { return address != nullptr; }
+    [[nodiscard]] char* At(size_t offset) const { return static_cast<char*>(address) + offset; }
+    bool Write(size_t offset, const void* bytes, size_t size) const {
+        return ::WriteProcessMemory(process, At(offset), bytes, size, nullptr) != FALSE;
+    }
+    bool Read(size_t offset, void* bytes, size_t size) const {
+        return ::ReadProcessMemory(process, At(offset), bytes, size, nullptr) != FALSE;
+    }
+
+  private:
+    HANDLE process = nullptr;  // owned
+    void* address = nullptr;   // owned, in `process`
+};
+
+constexpr size_t kTextOffset = 512;
+constexpr int kTextCapacity = 1024;
+
+INPUT MouseInput(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    return input;
+}
+
+INPUT KeyInput(WORD key, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    return input;
+}
+
+void Send(INPUT input) {
+    ::SendInput(1, &input, sizeof(INPUT));
+    ::Sleep(30);  // let the input reach the target's queue in order
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (::GetTickCount64() > deadline) {
+            return false;
+        }
+        ::Sleep(kPollMs);
+    }
+}
+
+std::wstring WindowsPath(std::string_view path) {
+    std::wstring result;
+    if (!path.empty() && path.front() == '/') {
+        result = L"Z:";
+    }
+    for (char c : path) {
+        result += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+    }
+    return result;
+}
+
+// ScratchFolder
+
+ScratchFolder::ScratchFolder() {
+    static std::atomic<int> counter{0};
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    std::wstring base = temp;
+    if (!base.empty() && base.back() == L'\\') {
+        base.pop_back();
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::wstring candidate = base + L"\\zandrel-e2e-" +
+                                 std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                 std::to_wstring(counter++);
+        if (::CreateDirectoryW(candidate.c_str(), nullptr)) {
+            path = std::move(candidate);
+            return;
+        }
+    }
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (path.empty()) {
+        return;
+    }
+    // A program of the test may still hold a file for a moment after it ended.
+    WaitUntil(
+        [this] {
+            for (const std::wstring& name : Names()) {
+                const std::wstring file = File(name);
+                ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFileW(file.c_str());
+            }
+            return ::RemoveDirectoryW(path.c_str()) != FALSE;
+        },
+        5000);
+}
+
+std::wstring ScratchFolder::File(std::wstring_view name) const {
+    return path + L"\\" + std::wstring(name);
+}
+
+std::wstring ScratchFolder::CopyIn(const std::wstring& source, std::wstring_view name) const {
+    const std::wstring target = File(name);
+    return ::CopyFileW(source.c_str(), target.c_str(), FALSE) ? target : std::wstring();
+}
+
+bool ScratchFolder::WriteFile(std::wstring_view name, std::string_view bytes) const {
+    HANDLE file = ::CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    const BOOL ok =
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+std::optional<std::string> ScratchFolder::ReadFile(std::wstring_view name) const {
+    HANDLE file = ::CreateFileW(File(name).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
+        bytes.append(buffer, got);
+    }
+    ::CloseHandle(file);
+    return bytes;
+}
+
+bool ScratchFolder::Exists(std::wstring_view name) const {
+    return ::GetFileAttributesW(File(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::wstring> ScratchFolder::Names() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(name);
+        }
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return names;
+}
+
+// RunningProgram
+
+std::optional<RunningProgram> RunningProgram::Start(const std::wstring& exePath,
+                                                    const std::wstring& workingFolder,
+                                                    std::wstring_view arguments) {
+    std::wstring commandLine = L"\"" + exePath + L"\"";
+    if (!arguments.empty()) {
+        commandLine += L" ";
+        commandLine += arguments;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
+                          &started)) {
+        return std::nullopt;
+    }
+    ::CloseHandle(started.hThread);
+    return RunningProgram(started.hProcess, started.dwProcessId);
+}
+
+RunningProgram::RunningProgram(RunningProgram&& other) noexcept
+    : process(std::exchange(other.process, nullptr)), processId(other.processId) {}
+
+RunningProgram& RunningProgram::operator=(RunningProgram&& other) noexcept {
+    if (this != &other) {
+        Close();
+        process = std::exchange(other.process, nullptr);
+        processId = other.processId;
+    }
+    return *this;
+}
+
+RunningProgram::~RunningProgram() {
+    Close();
+}
+
+void RunningProgram::Close() {
+    if (process != nullptr) {
+        if (IsRunning()) {
+            Terminate();
+            ::WaitForSingleObject(process, 5000);
+        }
+        ::CloseHandle(std::exchange(process, nullptr));
+    }
+}
+
+bool RunningProgram::IsRunning() const {
+    return process != nullptr && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> RunningProgram::WaitForExit(DWORD timeoutMs) const {
+    if (process == nullptr || ::WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) {
+        return std::nullopt;
+    }
+    DWORD code = 0;
+    ::GetExitCodeProcess(process, &code);
+    return code;
+}
+
+void RunningProgram::Terminate() const {
+    if (process != nullptr) {
+        ::TerminateProcess(process, 99);
+    }
+}
+
+// Windows
+
+HWND WaitForTopLevelWindow(DWORD processId, std::wstring_view caption, DWORD timeoutMs) {
+    HWND result = nullptr;
+    WaitUntil(
+        [&] {
+            WindowSearch search{processId, {}, caption, true, {}};
+            ::EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
+            result = search.found.empty() ? nullptr : search.found.front();
+            return result != nullptr;
+        },
+        timeoutMs);
+    return result;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD processId, std::wstring_view className) {
+    WindowSearch search{processId, className, {}, false, {}};
+    ::EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindChild(HWND parent, std::wstring_view className, int index) {
+    int seen = 0;
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::lstrcmpiW(ClassName(child).c_str(), std::wstring(className).c_str()) == 0 &&
+            seen++ == index) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+std::wstring ClassName(HWND window) {
+    wchar_t name[256] = {};
+    ::GetClassNameW(window, name, 256);
+    return name;
+}
+
+std::wstring WindowText(HWND window) {
+    DWORD_PTR length = 0;
+    ::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                          SMTO_ABORTIFHUNG, 5000, &copied);
+    text.resize(copied);
+    return text;
+}
+
+// RemoteListView
+
+int RemoteListView::RowCount() const {
+    return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+int RemoteListView::SelectedRow() const {
+    const auto index = static_cast<int>(
+        ::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return index < 0 ? 0 : index + 1;
+}
+
+std::wstring RemoteListView::CellText(int row, int column) const {
+    RemoteBuffer remote(list, kTextOffset + kTextCapacity * sizeof(wchar_t));
+    if (!remote.Valid()) {
+        return {};
+    }
+    LVITEMW item{};
+    item.iSubItem = column - 1;
+    item.pszText = reinterpret_cast<wchar_t*>(remote.At(kTextOffset));
+    item.cchTextMax = kTextCapacity;
+    remote.Write(0, &item, sizeof(item));
+    const auto length =
+        static_cast<int>(::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row - 1),
+                                        reinterpret_cast<LPARAM>(remote.At(0))));
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) {
+        remote.Read(kTextOffset, text.data(), text.size() * sizeof(wchar_t));
+    }
+    return text;
+}
+
+std::vector<std::wstring> RemoteListView::Rows() const {
+    std::vector<std::wstring> rows;
+    const int count = RowCount();
+    for (int row = 1; row <= count; ++row) {
+        rows.push_back(CellText(row));
+    }
+    return rows;
+}
+
+int RemoteListView::ColumnCount() const {
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    return header != nullptr ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+std::wstring RemoteListView::ColumnTitle(int column) const {
+    RemoteBuffer remote(list, kTextOffset + kTextCapacity * sizeof(wchar_t));
+    if (!remote.Valid()) {
+        return {};
+    }
+    LVCOLUMNW info{};
+    info.mask = LVCF_TEXT;
+    info.pszText = reinterpret_cast<wchar_t*>(remote.At(kTextOffset));
+    info.cchTextMax = kTextCapacity;
+    remote.Write(0, &info, sizeof(info));
+    const wchar_t none = L'\0';
+    remote.Write(kTextOffset, &none, sizeof(none));
+    if (!::SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column - 1),
+                        reinterpret_cast<LPARAM>(remote.At(0)))) {
+        return {};
+    }
+    std::wstring text(kTextCapacity, L'\0');
+    remote.Read(kTextOffset, text.data(), text.size() * sizeof(wchar_t));
+    text.resize(text.find(L'\0'));
+    return text;
+}
+
+std::optional<POINT> RemoteListView::RowCentre(int row) const {
+    RemoteBuffer remote(list, sizeof(RECT));
+    if (!remote.Valid()) {
+        return std::nullopt;
+    }
+    RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+    remote.Write(0, &bounds, sizeof(bounds));
+    if (!::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row - 1),
+                        reinterpret_cast<LPARAM>(remote.At(0)))) {
+        return std::nullopt;
+    }
+    remote.Read(0, &bounds, sizeof(bounds));
+    return POINT{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+}
+
+// Message boxes and menus
+
+HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs) {
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            const std::vector<HWND> boxes = TopLevelWindows(processId, L"#32770");
+            box = boxes.empty() ? nullptr : boxes.front();
+            return box != nullptr;
+        },
+        timeoutMs);
+    return box;
+}
+
+MessageBoxContents ReadMessageBox(HWND box) {
+    MessageBoxContents contents;
+    contents.title = WindowText(box);
+    for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) {
+            continue;
+        }
+        const std::wstring className = ClassName(child);
+        if (::lstrcmpiW(className.c_str(), L"Button") == 0) {
+            contents.buttons.push_back(WindowText(child));
+        } else if (::lstrcmpiW(className.c_str(), L"Static") == 0) {
+            const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+            if ((style & SS_TYPEMASK) == SS_ICON) {
+                contents.hasIcon =
+                    contents.hasIcon || ::SendMessageW(child, STM_GETICON, 0, 0) != 0;
+            } else {
+                const std::wstring text = WindowText(child);
+                if (!text.empty()) {
+                    contents.text = text;
+                }
+            }
+        }
+    }
+    return contents;
+}
+
+std::vector<HWND> PopupMenus(DWORD processId) {
+    return TopLevelWindows(processId, L"#32768");
+}
+
+// Input
+
+POINT ClientToScreenPoint(HWND window, POINT clientPoint) {
+    ::ClientToScreen(window, &clientPoint);
+    return clientPoint;
+}
+
+void MoveMouse(POINT screenPoint) {
+    ::SetCursorPos(screenPoint.x, screenPoint.y);
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT move = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+    // Normalised coordinates: the smallest value that maps back onto the pixel itself.
+    move.mi.dx = static_cast<LONG>((screenPoint.x * 65536LL + width - 1) / width);
+    move.mi.dy = static_cast<LONG>((screenPoint.y * 65536LL + height - 1) / height);
+    Send(move);
+}
+
+void Click(HWND window, POINT clientPoint, MouseButton button) {
+    MoveMouse(ClientToScreenPoint(window, clientPoint));
+    const bool left = button == MouseButton::kLeft;
+    Send(MouseInput(left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN));
+    Send(MouseInput(left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP));
+}
+
+void Drag(HWND window, POINT clientPoint, int dx, int dy) {
+    const POINT start = ClientToScreenPoint(window, clientPoint);
+    MoveMouse(start);
+    Send(MouseInput(MOUSEEVENTF_LEFTDOWN));
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        MoveMouse(POINT{start.x + dx * step / kSteps, start.y + dy * step / kSteps});
+    }
+    Send(MouseInput(MOUSEEVENTF_LEFTUP));
+}
+
+void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
+    for (WORD modifier : modifiers) {
+        Send(KeyInput(modifier, 0));
+    }
+    Send(KeyInput(key, 0));
+    Send(KeyInput(key, KEYEVENTF_KEYUP));
+    for (auto it = modifiers.end(); it != modifiers.begin();) {
+        --it;
+        Send(KeyInput(*it, KEYEVENTF_KEYUP));
+    }
+}
+
+void TypeText(std::wstring_view text) {
+    for (wchar_t c : text) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wScan = c;
+        down.ki.dwFlags = KEYEVENTF_UNICODE;
+        Send(down);
+        INPUT up = down;
+        up.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        Send(up);
+    }
+}
+
+bool BringToFront(HWND window) {
+    return WaitUntil(
+        [window] {
+            if (::GetForegroundWindow() == window) {
+                return true;
+            }
+            ::SetForegroundWindow(window);
+            return false;
+        },
+        5000);
+}
+
+COLORREF ScreenPixel(HWND window, POINT clientPoint) {
+    const POINT at = ClientToScreenPoint(window, clientPoint);
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF colour = ::GetPixel(screen, at.x, at.y);
+    ::ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+}  // namespace zandrel::e2e

@@ -1,0 +1,151 @@
+#pragma once
+
+// A driver for end-to-end tests of Windows programs: it starts a program from a private
+// folder, finds its windows, reads its controls from outside the process, and drives it with
+// real mouse and keyboard input (SendInput). Every wait is bounded by a timeout and reports
+// failure by its result, so a test can ASSERT on it.
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zandrel::e2e {
+
+// Generous upper bound for waits on Wine: a wait ends as soon as its condition holds.
+inline constexpr DWORD kDefaultTimeoutMs = 20000;
+
+// Polls `condition` until it holds (true) or `timeoutMs` has passed (false).
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDefaultTimeoutMs);
+
+// A Windows path from a path the build system gives: a Linux path becomes a path on Wine's
+// drive Z:, and "/" becomes "\".
+std::wstring WindowsPath(std::string_view path);
+
+// A fresh, empty folder under the temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+
+    // The folder, without a backslash at the end.
+    [[nodiscard]] const std::wstring& Path() const { return path; }
+    // The path of `name` in the folder.
+    [[nodiscard]] std::wstring File(std::wstring_view name) const;
+    // Copies the file at `source` into the folder as `name`; returns the copy's path, or
+    // empty when the copy failed.
+    std::wstring CopyIn(const std::wstring& source, std::wstring_view name) const;
+    bool WriteFile(std::wstring_view name, std::string_view bytes) const;
+    [[nodiscard]] std::optional<std::string> ReadFile(std::wstring_view name) const;
+    [[nodiscard]] bool Exists(std::wstring_view name) const;
+    // The names of the files and folders in the folder.
+    [[nodiscard]] std::vector<std::wstring> Names() const;
+
+  private:
+    std::wstring path;
+};
+
+// A program started by the test. The destructor terminates it when it still runs.
+class RunningProgram {
+  public:
+    // Starts `exePath` with the working folder `workingFolder` and the arguments `arguments`
+    // (put after the quoted program path). nullopt when it cannot be started.
+    static std::optional<RunningProgram> Start(const std::wstring& exePath,
+                                               const std::wstring& workingFolder,
+                                               std::wstring_view arguments = {});
+
+    RunningProgram(RunningProgram&& other) noexcept;
+    RunningProgram& operator=(RunningProgram&& other) noexcept;
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    ~RunningProgram();
+
+    [[nodiscard]] DWORD ProcessId() const { return processId; }
+    [[nodiscard]] bool IsRunning() const;
+    // The exit code once the process has ended within `timeoutMs`; nullopt while it runs.
+    std::optional<DWORD> WaitForExit(DWORD timeoutMs = kDefaultTimeoutMs) const;
+    void Terminate() const;
+
+  private:
+    RunningProgram(HANDLE started, DWORD startedId) : process(started), processId(startedId) {}
+    // Terminates the process when it still runs and closes its handle.
+    void Close();
+
+    HANDLE process = nullptr;  // owned
+    DWORD processId = 0;
+};
+
+// The visible top-level window of process `processId` whose caption is `caption`, once it
+// exists; null after the timeout.
+HWND WaitForTopLevelWindow(DWORD processId,
+                           std::wstring_view caption,
+                           DWORD timeoutMs = kDefaultTimeoutMs);
+// The visible top-level windows of class `className` of process `processId`.
+std::vector<HWND> TopLevelWindows(DWORD processId, std::wstring_view className);
+// The `index`-th (from 0) direct child window of `parent` with class `className` (compared
+// without letter case), or null.
+HWND FindChild(HWND parent, std::wstring_view className, int index = 0);
+// The class name and the text (WM_GETTEXT, which works across processes) of a window.
+std::wstring ClassName(HWND window);
+std::wstring WindowText(HWND window);
+
+// A list view of another process, read through memory allocated in that process.
+class RemoteListView {
+  public:
+    explicit RemoteListView(HWND listView) : list(listView) {}
+
+    [[nodiscard]] int RowCount() const;
+    // The selected row counted from 1; 0 when none is selected.
+    [[nodiscard]] int SelectedRow() const;
+    // The text of cell (row from 1, column from 1).
+    [[nodiscard]] std::wstring CellText(int row, int column = 1) const;
+    [[nodiscard]] std::vector<std::wstring> Rows() const;
+    [[nodiscard]] int ColumnCount() const;
+    // The title of column `column` (from 1).
+    [[nodiscard]] std::wstring ColumnTitle(int column) const;
+    // The centre of row `row` (from 1) in the list's client coordinates.
+    [[nodiscard]] std::optional<POINT> RowCentre(int row) const;
+
+  private:
+    HWND list;  // not owned
+};
+
+// What a message box shows.
+struct MessageBoxContents {
+    std::wstring title;
+    std::wstring text;
+    std::vector<std::wstring> buttons;
+    bool hasIcon = false;
+};
+// The first visible dialog box (class "#32770") of process `processId`; null after the
+// timeout.
+HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs = kDefaultTimeoutMs);
+MessageBoxContents ReadMessageBox(HWND box);
+
+// The visible popup menus (class "#32768") of process `processId`.
+std::vector<HWND> PopupMenus(DWORD processId);
+
+// Real input, through the system's input path. Points are in the client coordinates of
+// `window`.
+enum class MouseButton { kLeft, kRight };
+POINT ClientToScreenPoint(HWND window, POINT clientPoint);
+void MoveMouse(POINT screenPoint);
+void Click(HWND window, POINT clientPoint, MouseButton button = MouseButton::kLeft);
+// Presses the left button at `clientPoint`, moves by (dx, dy) in steps and releases it.
+void Drag(HWND window, POINT clientPoint, int dx, int dy);
+// Presses and releases virtual key `key`, holding the keys of `modifiers` (VK_MENU,
+// VK_CONTROL, VK_SHIFT) around it.
+void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
+// Types `text` as Unicode characters.
+void TypeText(std::wstring_view text);
+// Makes `window` the foreground window and waits until it is.
+bool BringToFront(HWND window);
+
+// The colour of the screen at a client point of `window` (what the user sees).
+COLORREF ScreenPixel(HWND window, POINT clientPoint);
+
+}  // namespace zandrel::e2e

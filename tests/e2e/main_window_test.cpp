@@ -1,0 +1,378 @@
+// Journeys through the main window of the real zandrel.exe: its shape, its controls, the
+// region list, the parameters box, the menu, dragging and the ways to close it.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+
+namespace zandrel::e2e {
+namespace {
+
+constexpr wchar_t kCaption[] = L"ZandrelV1.1";
+constexpr wchar_t kSettingsFile[] = L"Steam_parameter.ini";
+constexpr wchar_t kDefaultParameters[] = L"-udp -nofriendsui";
+
+const std::vector<std::wstring> kRegions = {
+    L"江苏无锡联通", L"江苏无锡电信",   L"香港",        L"新加坡",         L"日本东京",
+    L"澳大利亚悉尼", L"美国洛杉矶",     L"美国西雅图",  L"美国达拉斯",     L"美国阿什本",
+    L"德国法兰克福", L"瑞典斯德哥尔摩", L"卢森堡",      L"荷兰阿姆斯特丹", L"英国伦敦",
+    L"奥地利维也纳", L"波兰华沙",       L"西班牙马德里"};
+
+RECT ChildRect(HWND parent, HWND child) {
+    RECT rect{};
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+int Grey(COLORREF colour) {
+    return (GetRValue(colour) + GetGValue(colour) + GetBValue(colour)) / 3;
+}
+
+// zandrel.exe copied into a folder of its own, so that the settings file beside it belongs to
+// the test, started and showing its window.
+class MainWindowTest : public testing::Test {
+  protected:
+    void Start(std::optional<std::string_view> settings = std::nullopt) {
+        if (settings) {
+            ASSERT_TRUE(folder.WriteFile(kSettingsFile, *settings));
+        }
+        exe = folder.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
+        ASSERT_FALSE(exe.empty());
+        program = RunningProgram::Start(exe, folder.Path());
+        ASSERT_TRUE(program.has_value());
+        window = WaitForTopLevelWindow(program->ProcessId(), kCaption);
+        ASSERT_NE(window, nullptr) << "no window captioned ZandrelV1.1";
+        list = FindChild(window, WC_LISTVIEWW);
+        button = FindChild(window, L"Button");
+        edit = FindChild(window, L"Edit");
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(edit, nullptr);
+    }
+
+    // Types " -extra" at the end of the parameters box and waits until the box shows it.
+    void EditParameters() {
+        Click(window, POINT{200, 265});
+        PressKey(VK_END);
+        TypeText(L" -extra");
+        ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"-udp -nofriendsui -extra"; }))
+            << "the box shows: " << testing::PrintToString(WindowText(edit));
+    }
+
+    void ExpectEndsCleanly() {
+        const std::optional<DWORD> code = program->WaitForExit();
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, 0u);
+        EXPECT_FALSE(folder.Exists(kSettingsFile));
+    }
+
+    ScratchFolder folder;
+    std::wstring exe;
+    std::optional<RunningProgram> program;
+    HWND window = nullptr;
+    HWND list = nullptr;
+    HWND button = nullptr;
+    HWND edit = nullptr;
+};
+
+TEST_F(MainWindowTest, OpensCentredBorderless266By318) {
+    Start();
+    EXPECT_EQ(ClassName(window), L"Ex_DirectUI");
+    RECT outer{};
+    RECT client{};
+    ::GetWindowRect(window, &outer);
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(outer.right - outer.left, 266);
+    EXPECT_EQ(outer.bottom - outer.top, 318);
+    EXPECT_EQ(client.right, 266);
+    EXPECT_EQ(client.bottom, 318);
+
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs((outer.left - work.left) - (work.right - outer.right)), 1);
+    EXPECT_LE(std::abs((outer.top - work.top) - (work.bottom - outer.bottom)), 1);
+
+    const LONG style = ::GetWindowLongW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_CAPTION);
+    EXPECT_TRUE(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+}
+
+TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
+    Start();
+    struct Expected {
+        HWND control;
+        RECT rect;
+    };
+    for (const Expected& expected :
+         {Expected{list, {8, 36, 224, 245}}, Expected{button, {8, 253, 80, 277}},
+          Expected{edit, {88, 253, 224, 277}}}) {
+        const RECT rect = ChildRect(window, expected.control);
+        EXPECT_EQ(rect.left, expected.rect.left)
+            << testing::PrintToString(ClassName(expected.control));
+        EXPECT_EQ(rect.top, expected.rect.top);
+        EXPECT_EQ(rect.right, expected.rect.right);
+        EXPECT_EQ(rect.bottom, expected.rect.bottom);
+    }
+    EXPECT_EQ(WindowText(button), L"启动Steam");
+    EXPECT_EQ(WindowText(edit), kDefaultParameters);
+}
+
+TEST_F(MainWindowTest, ListsTheEighteenRegionsInCatalogueOrderWithNoneSelected) {
+    Start();
+    RemoteListView regions(list);
+    EXPECT_EQ(regions.Rows(), kRegions);
+    EXPECT_EQ(regions.SelectedRow(), 0);
+    for (const std::wstring& row : regions.Rows()) {
+        EXPECT_EQ(row.find(L"_CM"), std::wstring::npos) << testing::PrintToString(row);
+    }
+    EXPECT_EQ(regions.ColumnCount(), 1);
+    EXPECT_EQ(regions.ColumnTitle(1), L"地区");
+    EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 200);
+}
+
+TEST_F(MainWindowTest, ClickingARowSelectsIt) {
+    Start();
+    RemoteListView regions(list);
+    const std::optional<POINT> third = regions.RowCentre(3);
+    ASSERT_TRUE(third.has_value());
+    Click(list, *third);
+    EXPECT_TRUE(WaitUntil([&] { return regions.SelectedRow() == 3; }))
+        << "selected: " << regions.SelectedRow();
+}
+
+struct StoredParameters {
+    const char* name;
+    std::string_view file;  // code page 936 bytes
+    std::wstring_view shown;
+};
+
+class LoadedParametersTest : public MainWindowTest,
+                             public testing::WithParamInterface<StoredParameters> {};
+
+TEST_P(LoadedParametersTest, BoxShowsTheStoredValueOrTheDefault) {
+    Start(GetParam().file);
+    EXPECT_EQ(WindowText(edit), GetParam().shown);
+    // Reading the file at start changes nothing in it.
+    EXPECT_EQ(folder.ReadFile(kSettingsFile), std::string(GetParam().file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files,
+    LoadedParametersTest,
+    testing::Values(
+        StoredParameters{"Stored", "[Steam]\r\nparameter=-silent -tcp\r\n\r\n", L"-silent -tcp"},
+        StoredParameters{"LeadingBlanksKept", "[Steam]\r\nparameter=  -silent\r\n", L"  -silent"},
+        StoredParameters{"ChineseText", "[Steam]\r\nparameter=-language 简体中文\r\n",
+                         L"-language 简体中文"},
+        StoredParameters{"AmongOtherSections",
+                         "[Other]\r\nparameter=-no\r\n\r\n[Steam]\r\nkey=1\r\nparameter=-yes\r\n",
+                         L"-yes"},
+        StoredParameters{"LowerCaseSection", "[steam]\r\nparameter=-silent\r\n",
+                         kDefaultParameters},
+        StoredParameters{"CapitalisedKey", "[Steam]\r\nParameter=-silent\r\n", kDefaultParameters},
+        StoredParameters{"SpacesAroundEquals", "[Steam]\r\nparameter = -silent\r\n",
+                         kDefaultParameters},
+        StoredParameters{"OnlyBlanks", "[Steam]\r\nparameter=   \r\n", kDefaultParameters},
+        StoredParameters{"EmptyFile", "", kDefaultParameters}),
+    [](const testing::TestParamInfo<StoredParameters>& testInfo) { return testInfo.param.name; });
+
+enum class CloseWay { kEscInEditBox, kEscInList, kAltF4, kCloseButton };
+
+class CloseTest : public MainWindowTest, public testing::WithParamInterface<CloseWay> {};
+
+TEST_P(CloseTest, EndsWithExitCodeZeroAndWritesNothing) {
+    Start();
+    ASSERT_TRUE(BringToFront(window));
+    EditParameters();
+    switch (GetParam()) {
+        case CloseWay::kEscInEditBox:
+            PressKey(VK_ESCAPE);
+            break;
+        case CloseWay::kEscInList: {
+            const std::optional<POINT> row = RemoteListView(list).RowCentre(2);
+            ASSERT_TRUE(row.has_value());
+            Click(list, *row);
+            ASSERT_TRUE(WaitUntil([&] { return RemoteListView(list).SelectedRow() == 2; }));
+            PressKey(VK_ESCAPE);
+            break;
+        }
+        case CloseWay::kAltF4:
+            PressKey(VK_F4, {VK_MENU});
+            break;
+        case CloseWay::kCloseButton:
+            Click(window, POINT{266 - 17, 14});
+            break;
+    }
+    ExpectEndsCleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways,
+                         CloseTest,
+                         testing::Values(CloseWay::kEscInEditBox,
+                                         CloseWay::kEscInList,
+                                         CloseWay::kAltF4,
+                                         CloseWay::kCloseButton),
+                         [](const testing::TestParamInfo<CloseWay>& testInfo) {
+                             switch (testInfo.param) {
+                                 case CloseWay::kEscInEditBox:
+                                     return "EscInEditBox";
+                                 case CloseWay::kEscInList:
+                                     return "EscInList";
+                                 case CloseWay::kAltF4:
+                                     return "AltF4";
+                                 case CloseWay::kCloseButton:
+                                     return "CloseButton";
+                             }
+                             return "Unknown";
+                         });
+
+TEST_F(MainWindowTest, RightClickOnTheListOpensTheMenuAtTheCursor) {
+    Start();
+    const std::optional<POINT> row = RemoteListView(list).RowCentre(4);
+    ASSERT_TRUE(row.has_value());
+    Click(list, *row, MouseButton::kRight);
+    std::vector<HWND> menus;
+    ASSERT_TRUE(WaitUntil([&] { return !(menus = PopupMenus(program->ProcessId())).empty(); }))
+        << "no popup menu";
+    RECT menu{};
+    ::GetWindowRect(menus.front(), &menu);
+    const POINT cursor = ClientToScreenPoint(list, *row);
+    EXPECT_LE(std::abs(menu.left - cursor.x), 2);
+    EXPECT_LE(std::abs(menu.top - cursor.y), 2);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+    EXPECT_TRUE(program->IsRunning()) << "Esc in the menu closed the window";
+}
+
+TEST_F(MainWindowTest, RightClickOnTheColumnTitleOpensTheMenu) {
+    Start();
+    Click(list, POINT{40, 8}, MouseButton::kRight);
+    EXPECT_TRUE(WaitUntil([&] { return !PopupMenus(program->ProcessId()).empty(); }));
+}
+
+TEST_F(MainWindowTest, MenuOpensLeftOfAndAboveTheCursorAtTheWorkAreaCorner) {
+    Start();
+    // The window partly past the bottom-right corner of the work area, so that a row of the
+    // list lies 32 pixels from the right edge and 20 from the bottom edge.
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const POINT inList{190, 140};
+    const int left = work.right - 32 - (8 + inList.x);
+    const int top = work.bottom - 20 - (36 + inList.y);
+    ::SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(WaitUntil([&] {
+        RECT outer{};
+        ::GetWindowRect(window, &outer);
+        return outer.left == left && outer.top == top;
+    }));
+    Click(list, inList, MouseButton::kRight);
+    std::vector<HWND> menus;
+    ASSERT_TRUE(WaitUntil([&] { return !(menus = PopupMenus(program->ProcessId())).empty(); }));
+    RECT menu{};
+    ::GetWindowRect(menus.front(), &menu);
+    const POINT cursor = ClientToScreenPoint(list, inList);
+    EXPECT_LE(std::abs(menu.right - cursor.x), 2)
+        << "menu from " << menu.left << " to " << menu.right;
+    EXPECT_LE(std::abs(menu.bottom - cursor.y), 2)
+        << "menu from " << menu.top << " to " << menu.bottom;
+}
+
+TEST_F(MainWindowTest, RightClickElsewhereOpensNoMenu) {
+    Start();
+    // Background beside the panel, the title bar, the panel's strip left of the list, and the
+    // background below the controls.
+    for (POINT elsewhere : {POINT{258, 150}, POINT{150, 15}, POINT{4, 100}, POINT{133, 300}}) {
+        Click(window, elsewhere, MouseButton::kRight);
+    }
+    // Input is handled in order: once the list's menu is open, the clicks before it have been
+    // handled too; had one of them opened a menu, its modal loop would have taken this click.
+    const std::optional<POINT> row = RemoteListView(list).RowCentre(1);
+    ASSERT_TRUE(row.has_value());
+    Click(list, *row, MouseButton::kRight);
+    ASSERT_TRUE(WaitUntil([&] { return !PopupMenus(program->ProcessId()).empty(); }));
+    EXPECT_EQ(PopupMenus(program->ProcessId()).size(), 1u);
+}
+
+TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow) {
+    Start();
+    RECT before{};
+    ::GetWindowRect(window, &before);
+    Drag(window, POINT{150, 15}, 40, 30);
+    RECT after{};
+    ASSERT_TRUE(WaitUntil([&] {
+        ::GetWindowRect(window, &after);
+        return after.left == before.left + 40 && after.top == before.top + 30;
+    })) << "moved by "
+        << after.left - before.left << "," << after.top - before.top;
+    EXPECT_EQ(after.right - after.left, 266);
+    EXPECT_EQ(after.bottom - after.top, 318);
+}
+
+TEST_F(MainWindowTest, DraggingTheListDoesNotMoveTheWindow) {
+    Start();
+    RECT before{};
+    ::GetWindowRect(window, &before);
+    Drag(list, POINT{100, 100}, 40, 30);
+    // A drag on the background afterwards does move it: both drags have then been handled.
+    Drag(window, POINT{258, 150}, 10, 0);
+    RECT after{};
+    ASSERT_TRUE(WaitUntil([&] {
+        ::GetWindowRect(window, &after);
+        return after.left != before.left;
+    }));
+    EXPECT_EQ(after.left, before.left + 10);
+    EXPECT_EQ(after.top, before.top);
+}
+
+TEST_F(MainWindowTest, TwoCopiesOpenTwoWindows) {
+    Start();
+    std::optional<RunningProgram> second = RunningProgram::Start(exe, folder.Path());
+    ASSERT_TRUE(second.has_value());
+    HWND secondWindow = WaitForTopLevelWindow(second->ProcessId(), kCaption);
+    ASSERT_NE(secondWindow, nullptr);
+    EXPECT_NE(secondWindow, window);
+    EXPECT_TRUE(program->IsRunning());
+    EXPECT_TRUE(second->IsRunning());
+}
+
+TEST_F(MainWindowTest, PaintsTheGreyBackgroundAndTheFadingWhitePanel) {
+    Start();
+    // Grey ECECEC where nothing lies: right of the panel and below the controls.
+    ASSERT_TRUE(WaitUntil([&] {
+        return ScreenPixel(window, POINT{259, 150}) == RGB(236, 236, 236);
+    })) << std::hex
+        << ScreenPixel(window, POINT{259, 150});
+    EXPECT_EQ(ScreenPixel(window, POINT{133, 300}), RGB(236, 236, 236));
+    // The panel, seen between the list and its right edge: white at alpha 180 over the grey
+    // at the top (about 249), alpha 80 at the bottom (about 242), lighter all the way up.
+    const int top = Grey(ScreenPixel(window, POINT{240, 32}));
+    const int bottom = Grey(ScreenPixel(window, POINT{240, 217}));
+    EXPECT_NEAR(top, 249, 2);
+    EXPECT_NEAR(bottom, 242, 2);
+    int previous = 256;
+    for (int y = 32; y <= 217; y += 37) {
+        const int grey = Grey(ScreenPixel(window, POINT{240, y}));
+        EXPECT_LE(grey, previous) << "at y " << y;
+        previous = grey;
+    }
+    // The panel is neutral: white over grey stays grey.
+    const COLORREF middle = ScreenPixel(window, POINT{240, 120});
+    EXPECT_EQ(GetRValue(middle), GetGValue(middle));
+    EXPECT_EQ(GetGValue(middle), GetBValue(middle));
+}
+
+}  // namespace
+}  // namespace zandrel::e2e

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the Windows program (preset win32) and runs it under Wine in a demo prefix
+# (build/demo/wineprefix). When the prefix knows no Steam installation, a sandbox stands in
+# for one: build/demo/Steam with a small config/config.vdf and a config.vdf.async companion,
+# and a stand-in steam.exe that records how it was started (in launch-record.txt beside it).
+# Without a DISPLAY the program runs on a private Xvfb server; a screenshot is taken then.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+bash tools/setup.sh
+
+echo "== win32: configure and build"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target zandrel stand_in_steam
+exe=$(find build/win32/src/app -name zandrel.exe -print -quit)
+stand_in=$(find build/win32/tests/e2e/stand_in_steam -name steam.exe -print -quit)
+
+demo="$root/build/demo"
+mkdir -p "$demo"
+export WINEPREFIX="$demo/wineprefix"
+tools/wine-prefix.sh
+source tools/wine-env.sh
+
+headless=0
+if [ -z "${DISPLAY:-}" ]; then
+    tools/xvfb.sh start "$demo/xvfb"
+    export DISPLAY=":$(cat "$demo/xvfb/display")"
+    headless=1
+    echo "run: no DISPLAY set; the program runs on a virtual display (Xvfb $DISPLAY)"
+fi
+
+steam_key='HKCU\Software\Valve\Steam'
+if ! wine reg query "$steam_key" /v SteamPath >/dev/null 2>&1; then
+    sandbox="$demo/Steam"
+    echo "run: no Steam installed in the demo prefix; using the sandbox $sandbox"
+    mkdir -p "$sandbox/config"
+    cp "$stand_in" "$sandbox/steam.exe"
+    printf '%s\r\n' \
+        '"InstallConfigStore"' \
+        '{' \
+        '	"Software"' \
+        '	{' \
+        '		"Valve"' \
+        '		{' \
+        '			"Steam"' \
+        '			{' \
+        '				"AutoUpdateWindowEnabled"		"0"' \
+        '				"CM"		"155.133.248.38:27017;155.133.248.38:27018;155.133.248.39:27017"' \
+        '				"CMWebSocket"		"ext1-ams1.steamserver.net:27017"' \
+        '				"SurveyDate"		"2025-11-02"' \
+        '			}' \
+        '		}' \
+        '	}' \
+        '}' >"$sandbox/config/config.vdf"
+    printf '%s\r\n' \
+        '"InstallConfigStore"' \
+        '{' \
+        '	"CM"		"155.133.248.38:27017"' \
+        '	"CMHost"		"ext1-ams1.steamserver.net:27017"' \
+        '}' >"$sandbox/config/config.vdf.async"
+    sandbox_windows=$(winepath -w "$sandbox")
+    wine reg add "$steam_key" /v SteamPath /d "$sandbox_windows" /f >/dev/null 2>&1
+    wine reg add "$steam_key" /v SteamExe /d "$sandbox_windows\\steam.exe" /f >/dev/null 2>&1
+fi
+
+echo "== running $exe"
+if [ "$headless" -eq 0 ]; then
+    exec tools/wine-run.sh "$exe"
+fi
+tools/wine-run.sh "$exe" &
+program=$!
+sleep 5
+import -window root "$demo/screenshot.png"
+echo "run: screenshot of the virtual display: $demo/screenshot.png"
+if [ "${ZANDREL_KEEP_RUNNING:-0}" = 1 ]; then
+    echo "run: the program keeps running on $DISPLAY (Ctrl+C ends it)"
+    wait "$program" || true
+else
+    # Nobody can use a window on the virtual display: the demo ends after the screenshot
+    # (ZANDREL_KEEP_RUNNING=1 keeps it running).
+    wineserver -k 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+fi
+tools/xvfb.sh stop "$demo/xvfb"
