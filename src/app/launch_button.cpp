@@ -1,5 +1,10 @@
+#include "app/end_program.h"
+#include "app/main_launch_window.h"
 #include "app/main_window.h"
 #include "app/program_objects.h"
+#include "data/launch_settings.h"
+#include "files/whole_file.h"
+#include "steam/launch_steam.h"
 
 namespace zandrel::app {
 
@@ -7,8 +12,12 @@ void OnLaunchButtonClick(const ui::ControlEvent& event) {
     if (event.control != LaunchButton->Handle()) {
         return;
     }
-    // The launch procedure runs here, over a MainLaunchWindow; a started client ends the
-    // program with EndProgram(0).
+    MainLaunchWindow window;
+    const std::string settingsPath = data::LaunchSettingsPath(files::ExecutablePath());
+    if (steam::LaunchSteam(window, *ServerCatalogue, *LaunchSettings, settingsPath) ==
+        steam::LaunchOutcome::kStarted) {
+        EndProgram(0);
+    }
 }
 
 }  // namespace zandrel::app
