@@ -4,7 +4,7 @@
 set -euo pipefail
 src="$1" exe="$2" scratch="$3"
 rm -rf "$scratch"
-cmake -S "$src" -B "$scratch" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$src" -B "$scratch" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchain-mingw-i686.cmake" >/dev/null
 cmake --build "$scratch" --target zandrel >/dev/null
 second=$(find "$scratch" -name zandrel.exe -print -quit)
