@@ -1,5 +1,7 @@
 #include "files/whole_file.h"
 
+#include "files/unique_resource.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,41 +16,19 @@
 namespace zandrel::files {
 namespace {
 
-// Closes a file descriptor once.
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd) : fd(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    UniqueFd(UniqueFd&& other) noexcept : fd(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            Close();
-            fd = other.Release();
-        }
-        return *this;
-    }
-    ~UniqueFd() { Close(); }
-
-    [[nodiscard]] int Get() const { return fd; }
-    [[nodiscard]] bool Valid() const { return fd >= 0; }
-    [[nodiscard]] int Release() {
-        int old = fd;
-        fd = -1;
-        return old;
-    }
-    // Closes now and tells whether the close succeeded (a write error can surface here).
-    bool Close() {
-        if (fd < 0) {
-            return true;
-        }
-        int old = Release();
-        return ::close(old) == 0;
-    }
-
-  private:
-    int fd = -1;
+// File descriptors own nothing when negative.
+struct FdTraits {
+    using Handle = int;
+    static int None() { return -1; }
+    static bool IsNone(int fd) { return fd < 0; }
+    static void Close(int fd) { ::close(fd); }
 };
+using UniqueFd = UniqueResource<FdTraits>;
+
+// Closes `file` now and tells whether the close succeeded (a write error can surface here).
+bool CloseChecked(UniqueFd& file) {
+    return !file.Valid() || ::close(file.Release()) == 0;
+}
 
 // The folder part of `path`, with its trailing slash ("" for a bare file name).
 std::string FolderWithSlash(const std::string& path) {
@@ -142,7 +122,7 @@ bool ReplaceFileSafely(std::string_view path, std::string_view bytes) {
         return false;
     }
     const bool written = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
-    const bool closed = file.Close();
+    const bool closed = CloseChecked(file);
     if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;

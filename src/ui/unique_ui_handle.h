@@ -3,73 +3,47 @@
 // Move-only owners of the GDI and USER handles of the kit: each frees its handle exactly once.
 #include <windows.h>
 
-#include <utility>
+#include "files/unique_resource.h"
 
 namespace zandrel::ui {
 
-template <typename Traits>
-class UniqueUiHandle {
-  public:
-    using Handle = typename Traits::Handle;
-
-    UniqueUiHandle() = default;
-    explicit UniqueUiHandle(Handle owned) : handle(owned) {}
-    UniqueUiHandle(const UniqueUiHandle&) = delete;
-    UniqueUiHandle& operator=(const UniqueUiHandle&) = delete;
-    UniqueUiHandle(UniqueUiHandle&& other) noexcept : handle(other.Release()) {}
-    UniqueUiHandle& operator=(UniqueUiHandle&& other) noexcept {
-        if (this != &other) {
-            Reset(other.Release());
-        }
-        return *this;
-    }
-    ~UniqueUiHandle() { Reset(); }
-
-    [[nodiscard]] Handle Get() const { return handle; }
-    explicit operator bool() const { return handle != nullptr; }
-    [[nodiscard]] Handle Release() { return std::exchange(handle, nullptr); }
-    void Reset(Handle replacement = nullptr) {
-        Handle old = std::exchange(handle, replacement);
-        if (old != nullptr) {
-            Traits::Free(old);
-        }
-    }
-
-  private:
-    Handle handle = nullptr;
+// USER and GDI handles own nothing when null.
+template <typename T>
+struct NullIsNone {
+    using Handle = T;
+    static T None() { return nullptr; }
+    static bool IsNone(T h) { return h == nullptr; }
 };
 
+template <typename Traits>
+using UniqueUiHandle = files::UniqueResource<Traits>;
+
 template <typename T>
-struct GdiObjectTraits {
-    using Handle = T;
-    static void Free(T h) { ::DeleteObject(h); }
+struct GdiObjectTraits : NullIsNone<T> {
+    static void Close(T h) { ::DeleteObject(h); }
 };
 using UniqueFont = UniqueUiHandle<GdiObjectTraits<HFONT>>;
 using UniqueBrush = UniqueUiHandle<GdiObjectTraits<HBRUSH>>;
 using UniquePen = UniqueUiHandle<GdiObjectTraits<HPEN>>;
 using UniqueBitmap = UniqueUiHandle<GdiObjectTraits<HBITMAP>>;
 
-struct MemoryDcTraits {
-    using Handle = HDC;
-    static void Free(HDC h) { ::DeleteDC(h); }
+struct MemoryDcTraits : NullIsNone<HDC> {
+    static void Close(HDC h) { ::DeleteDC(h); }
 };
 using UniqueMemoryDc = UniqueUiHandle<MemoryDcTraits>;
 
-struct IconTraits {
-    using Handle = HICON;
-    static void Free(HICON h) { ::DestroyIcon(h); }
+struct IconTraits : NullIsNone<HICON> {
+    static void Close(HICON h) { ::DestroyIcon(h); }
 };
 using UniqueIcon = UniqueUiHandle<IconTraits>;
 
-struct MenuTraits {
-    using Handle = HMENU;
-    static void Free(HMENU h) { ::DestroyMenu(h); }
+struct MenuTraits : NullIsNone<HMENU> {
+    static void Close(HMENU h) { ::DestroyMenu(h); }
 };
 using UniqueMenu = UniqueUiHandle<MenuTraits>;
 
-struct HookTraits {
-    using Handle = HHOOK;
-    static void Free(HHOOK h) { ::UnhookWindowsHookEx(h); }
+struct HookTraits : NullIsNone<HHOOK> {
+    static void Close(HHOOK h) { ::UnhookWindowsHookEx(h); }
 };
 using UniqueHook = UniqueUiHandle<HookTraits>;
 
