@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Whole-process figures of zandrel.exe under Wine and Xvfb, each beside a bare Win32 program
 # built by the same toolchain that only opens one empty window: the median time from process
-# start until the main window is visible, the median peak working set, and the .exe sizes.
+# start until the main window is visible, the median peak working set, and the .exe sizes;
+# then the CPU time of one 500 ms wait of the launch.
 # A measurement, not a test: run it by hand (bash bench/whole-process.sh [RUNS]).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-15}"
 build=build/win32
 cmake --preset win32 >/dev/null
-cmake --build "$build" --target zandrel bare_window startup_probe >/dev/null
+cmake --build "$build" --target zandrel bare_window startup_probe wait_cpu >/dev/null
 
 export WINEPREFIX="$PWD/$build/bench/wineprefix"
 export ZANDREL_DISPLAY_FILE="$PWD/$build/bench/xvfb/display"
@@ -28,6 +29,8 @@ measure() {
 read -r zandrelMs zandrelMb < <(measure "$scratch/zandrel.exe" "ZandrelV1.1")
 read -r bareMs bareMb < <(measure "$bare" "ZandrelBare")
 rm -rf "$scratch"
+echo
+tools/wine-run.sh "$(find "$build/bench/win32" -name wait_cpu.exe -print -quit)"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print a / b}'; }
 zandrelSize=$(stat -c %s "$zandrel")

@@ -1,9 +1,6 @@
 // CPU time that the program spends in one 500 ms WaitWithEvents, beside a wait that polls the
-// tick count without sleeping. A Windows program, measured under Wine; not a test. Build and
-// run from the repository root:
-//   i686-w64-mingw32-g++-posix -std=c++20 -O2 -static -Isrc -D_WIN32_WINNT=0x0601 \
-//       bench/wait_cpu_win32.cpp src/steam/event_wait.cpp -o build/wait_cpu.exe
-//   WINEPREFIX=<a build folder>/wineprefix tools/wine-run.sh build/wait_cpu.exe
+// tick count without sleeping. A Windows program, measured under Wine; not a test
+// (bench/whole-process.sh runs it).
 #include <windows.h>
 
 #include <cstdio>
