@@ -2,7 +2,6 @@
 // open, read-only files and missing folders.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -10,68 +9,16 @@
 #include "files/unique_handle.h"
 #include "files/whole_file.h"
 #include "ini/ini_document.h"
+#include "support/held_file.h"
 
 namespace zandrel::files {
 namespace {
 
+using test_support::HeldByAnotherProcess;
 using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 using Names = std::vector<std::string>;
-
-// The file at `path`, held open by a helper process (tests/windows/helpers/hold_file.cpp)
-// for as long as this object lives.
-class HeldByAnotherProcess {
-  public:
-    HeldByAnotherProcess(const std::string& path, bool shareReadWrite) {
-        static std::atomic<unsigned> counter{0};
-        const std::string tag =
-            std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter);
-        const std::string readyName = "zandrel-hold-ready-" + tag;
-        const std::string releaseName = "zandrel-hold-release-" + tag;
-        ready.Reset(::CreateEventA(nullptr, TRUE, FALSE, readyName.c_str()));
-        release.Reset(::CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str()));
-        std::string command = std::string("\"") + ZANDREL_HOLD_FILE + "\" \"" + path + "\" " +
-                              (shareReadWrite ? "readwrite" : "none") + " " + readyName + " " +
-                              releaseName;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info{};
-        if (ready && release &&
-            ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &info)) {
-            process.Reset(info.hProcess);
-            UniqueHandle thread(info.hThread);
-            const HANDLE waits[] = {ready.Get(), process.Get()};
-            holding = ::WaitForMultipleObjects(2, waits, FALSE, 30000) == WAIT_OBJECT_0;
-        }
-    }
-    HeldByAnotherProcess(const HeldByAnotherProcess&) = delete;
-    HeldByAnotherProcess& operator=(const HeldByAnotherProcess&) = delete;
-    ~HeldByAnotherProcess() { Release(); }
-
-    // True once the helper has the file open.
-    [[nodiscard]] bool Holding() const { return holding; }
-
-    // Lets the helper close the file and end; true when it ended normally.
-    bool Release() {
-        if (!process) {
-            return false;
-        }
-        ::SetEvent(release.Get());
-        DWORD exitCode = 1;
-        const bool ended = ::WaitForSingleObject(process.Get(), 30000) == WAIT_OBJECT_0 &&
-                           ::GetExitCodeProcess(process.Get(), &exitCode) && exitCode == 0;
-        process.Reset();
-        return ended;
-    }
-
-  private:
-    UniqueHandle ready;
-    UniqueHandle release;
-    UniqueHandle process;
-    bool holding = false;
-};
 
 DWORD Attributes(const std::string& path) {
     return ::GetFileAttributesA(path.c_str());

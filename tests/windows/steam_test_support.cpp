@@ -4,8 +4,6 @@
 #include <atomic>
 #include <utility>
 
-#include "steam/process_tools.h"
-
 namespace zandrel::steam::testing {
 namespace {
 
@@ -151,21 +149,6 @@ std::optional<std::string> WaitForFile(const std::string& path) {
     return std::nullopt;
 }
 
-void EndAllSteamProcesses() {
-    for (int i = 0; i < 20; ++i) {
-        const std::int32_t id = FindProcessId("steam.exe");
-        if (id == kNoProcess) {
-            return;
-        }
-        files::UniqueHandle process(
-            ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(id)));
-        if (process) {
-            ::TerminateProcess(process.Get(), 1);
-            ::WaitForSingleObject(process.Get(), 10000);
-        }
-    }
-}
-
 std::string FakeLaunchWindow::RegionRowText(int row) {
     if (row < 1 || static_cast<size_t>(row) > rows.size()) {
         return {};
@@ -192,66 +175,6 @@ void FakeLaunchWindow::PumpPendingEvents() {
     ++pumpCount;
     if (onPump) {
         onPump();
-    }
-}
-
-SteamRegistryGuard::SteamRegistryGuard() {
-    HKEY opened = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kSteamKey, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
-        return;
-    }
-    keyExisted = true;
-    files::UniqueRegistryKey key(opened);
-    for (DWORD index = 0;; ++index) {
-        char name[16384];
-        DWORD nameLength = sizeof(name);
-        DWORD type = 0;
-        DWORD size = 0;
-        if (::RegEnumValueA(key.Get(), index, name, &nameLength, nullptr, &type, nullptr, &size) !=
-            ERROR_SUCCESS) {
-            break;
-        }
-        SavedValue value{name, type, std::vector<BYTE>(size)};
-        ::RegQueryValueExA(key.Get(), name, nullptr, &value.type, value.data.data(), &size);
-        value.data.resize(size);
-        saved.push_back(std::move(value));
-    }
-}
-
-SteamRegistryGuard::~SteamRegistryGuard() {
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, kSteamKey);
-    if (!keyExisted) {
-        return;
-    }
-    HKEY created = nullptr;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kSteamKey, 0, nullptr, 0, KEY_WRITE, nullptr, &created,
-                          nullptr) != ERROR_SUCCESS) {
-        return;
-    }
-    files::UniqueRegistryKey key(created);
-    for (const SavedValue& value : saved) {
-        ::RegSetValueExA(key.Get(), value.name.c_str(), 0, value.type, value.data.data(),
-                         static_cast<DWORD>(value.data.size()));
-    }
-}
-
-bool SteamRegistryGuard::Set(const std::string& name, const std::string& value) const {
-    HKEY created = nullptr;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kSteamKey, 0, nullptr, 0, KEY_WRITE, nullptr, &created,
-                          nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    files::UniqueRegistryKey key(created);
-    return ::RegSetValueExA(key.Get(), name.c_str(), 0, REG_SZ,
-                            reinterpret_cast<const BYTE*>(value.c_str()),
-                            static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
-}
-
-void SteamRegistryGuard::Remove(const std::string& name) const {
-    HKEY opened = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kSteamKey, 0, KEY_WRITE, &opened) == ERROR_SUCCESS) {
-        files::UniqueRegistryKey key(opened);
-        ::RegDeleteValueA(key.Get(), name.c_str());
     }
 }
 

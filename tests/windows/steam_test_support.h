@@ -12,6 +12,8 @@
 
 #include "files/unique_handle.h"
 #include "steam/launch_window.h"
+#include "support/steam_processes.h"
+#include "support/steam_registry_guard.h"
 
 namespace zandrel::steam::testing {
 
@@ -65,8 +67,6 @@ class StandIn {
 bool CopyStandIn(const std::string& exePath);
 // Waits up to 10 s for `path` to exist and returns its bytes.
 std::optional<std::string> WaitForFile(const std::string& path);
-// Ends every process named steam.exe (the stand-ins a launch started).
-void EndAllSteamProcesses();
 
 // One message box the window was asked to show.
 struct ShownMessage {
@@ -99,27 +99,9 @@ class FakeLaunchWindow : public LaunchWindow {
     size_t parametersRead = 0;
 };
 
-// Saves the values of HKCU\Software\Valve\Steam and puts them back (or removes the key when
-// there was none) at the end; sets and removes values in between.
-class SteamRegistryGuard {
-  public:
-    SteamRegistryGuard();
-    SteamRegistryGuard(const SteamRegistryGuard&) = delete;
-    SteamRegistryGuard& operator=(const SteamRegistryGuard&) = delete;
-    ~SteamRegistryGuard();
-    bool Set(const std::string& name, const std::string& value) const;
-    void Remove(const std::string& name) const;
-
-  private:
-    struct SavedValue {
-        std::string name;
-        DWORD type;
-        std::vector<BYTE> data;
-    };
-    bool keyExisted = false;
-    std::vector<SavedValue> saved;
-};
-
-inline constexpr const char* kSteamKey = "Software\\Valve\\Steam";
+// The registry guard and the end of every steam.exe are shared with the end-to-end journeys.
+using test_support::EndAllSteamProcesses;
+using test_support::kSteamKey;
+using test_support::SteamRegistryGuard;
 
 }  // namespace zandrel::steam::testing

@@ -92,6 +92,48 @@ INPUT KeyInput(WORD key, DWORD flags) {
     return input;
 }
 
+// A move to `screenPoint` (and the button events of `flags` there) in absolute coordinates:
+// the smallest normalised value that maps back onto the pixel.
+INPUT AbsoluteMove(POINT screenPoint, DWORD flags = 0) {
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT move = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags);
+    move.mi.dx = static_cast<LONG>((screenPoint.x * 65536LL + width - 1) / width);
+    move.mi.dy = static_cast<LONG>((screenPoint.y * 65536LL + height - 1) / height);
+    return move;
+}
+
+INPUT UnicodeInput(wchar_t c, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = c;
+    input.ki.dwFlags = KEYEVENTF_UNICODE | flags;
+    return input;
+}
+
+// Removes `path` and everything in it.
+bool RemoveTree(const std::wstring& path) {
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            const std::wstring child = path + L"\\" + name;
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                RemoveTree(child);
+            } else {
+                ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFileW(child.c_str());
+            }
+        } while (::FindNextFileW(search, &entry));
+        ::FindClose(search);
+    }
+    return ::RemoveDirectoryW(path.c_str()) != FALSE;
+}
+
 void Send(INPUT input) {
     ::SendInput(1, &input, sizeof(INPUT));
     ::Sleep(30);  // let the input reach the target's queue in order
@@ -149,16 +191,7 @@ ScratchFolder::~ScratchFolder() {
         return;
     }
     // A program of the test may still hold a file for a moment after it ended.
-    WaitUntil(
-        [this] {
-            for (const std::wstring& name : Names()) {
-                const std::wstring file = File(name);
-                ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-                ::DeleteFileW(file.c_str());
-            }
-            return ::RemoveDirectoryW(path.c_str()) != FALSE;
-        },
-        5000);
+    WaitUntil([this] { return RemoveTree(path); }, 5000);
 }
 
 std::wstring ScratchFolder::File(std::wstring_view name) const {
@@ -184,7 +217,11 @@ bool ScratchFolder::WriteFile(std::wstring_view name, std::string_view bytes) co
 }
 
 std::optional<std::string> ScratchFolder::ReadFile(std::wstring_view name) const {
-    HANDLE file = ::CreateFileW(File(name).c_str(), GENERIC_READ,
+    return ReadFileBytes(File(name));
+}
+
+std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -204,10 +241,15 @@ bool ScratchFolder::Exists(std::wstring_view name) const {
     return ::GetFileAttributesW(File(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::vector<std::wstring> ScratchFolder::Names() const {
+bool ScratchFolder::CreateFolder(std::wstring_view name) const {
+    return ::CreateDirectoryW(File(name).c_str(), nullptr) != FALSE;
+}
+
+std::vector<std::wstring> ScratchFolder::Names(std::wstring_view subfolder) const {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry{};
-    HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
+    const std::wstring folder = subfolder.empty() ? path : File(subfolder);
+    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
         return names;
     }
@@ -475,13 +517,7 @@ POINT ClientToScreenPoint(HWND window, POINT clientPoint) {
 
 void MoveMouse(POINT screenPoint) {
     ::SetCursorPos(screenPoint.x, screenPoint.y);
-    const int width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT move = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
-    // Normalised coordinates: the smallest value that maps back onto the pixel itself.
-    move.mi.dx = static_cast<LONG>((screenPoint.x * 65536LL + width - 1) / width);
-    move.mi.dy = static_cast<LONG>((screenPoint.y * 65536LL + height - 1) / height);
-    Send(move);
+    Send(AbsoluteMove(screenPoint));
 }
 
 void Click(HWND window, POINT clientPoint, MouseButton button) {
@@ -516,15 +552,57 @@ void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
 
 void TypeText(std::wstring_view text) {
     for (wchar_t c : text) {
-        INPUT down{};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wScan = c;
-        down.ki.dwFlags = KEYEVENTF_UNICODE;
-        Send(down);
-        INPUT up = down;
-        up.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-        Send(up);
+        Send(UnicodeInput(c, 0));
+        Send(UnicodeInput(c, KEYEVENTF_KEYUP));
     }
+}
+
+POINT ClientCentre(HWND window) {
+    RECT rect{};
+    ::GetClientRect(window, &rect);
+    return POINT{rect.right / 2, rect.bottom / 2};
+}
+
+// InputBatch
+
+InputBatch& InputBatch::Click(HWND window, POINT clientPoint, MouseButton button) {
+    const bool left = button == MouseButton::kLeft;
+    const POINT at = ClientToScreenPoint(window, clientPoint);
+    // Each button event carries its own position: under Wine the pointer's earlier position
+    // can still come back from the X server between the events of a batch, and a press
+    // without a position would land there.
+    inputs.push_back(AbsoluteMove(at));
+    inputs.push_back(AbsoluteMove(at, left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN));
+    inputs.push_back(AbsoluteMove(at, left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP));
+    return *this;
+}
+
+InputBatch& InputBatch::Key(WORD key, std::initializer_list<WORD> modifiers) {
+    for (WORD modifier : modifiers) {
+        inputs.push_back(KeyInput(modifier, 0));
+    }
+    inputs.push_back(KeyInput(key, 0));
+    inputs.push_back(KeyInput(key, KEYEVENTF_KEYUP));
+    for (auto it = modifiers.end(); it != modifiers.begin();) {
+        --it;
+        inputs.push_back(KeyInput(*it, KEYEVENTF_KEYUP));
+    }
+    return *this;
+}
+
+InputBatch& InputBatch::Text(std::wstring_view text) {
+    for (wchar_t c : text) {
+        inputs.push_back(UnicodeInput(c, 0));
+        inputs.push_back(UnicodeInput(c, KEYEVENTF_KEYUP));
+    }
+    return *this;
+}
+
+bool InputBatch::Send() {
+    const UINT count = static_cast<UINT>(inputs.size());
+    const UINT sent = ::SendInput(count, inputs.data(), sizeof(INPUT));
+    inputs.clear();
+    return sent == count;
 }
 
 bool BringToFront(HWND window) {

@@ -24,7 +24,11 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDefaul
 // drive Z:, and "/" becomes "\".
 std::wstring WindowsPath(std::string_view path);
 
-// A fresh, empty folder under the temporary folder, removed with everything in it at the end.
+// The bytes of the file at `path`; nullopt when it cannot be opened. Reads while others write.
+std::optional<std::string> ReadFileBytes(const std::wstring& path);
+
+// A fresh, empty folder under the temporary folder, removed with everything in it (subfolders
+// included) at the end. Names may hold a relative path below the folder, as config\x.vdf.
 class ScratchFolder {
   public:
     ScratchFolder();
@@ -42,8 +46,10 @@ class ScratchFolder {
     bool WriteFile(std::wstring_view name, std::string_view bytes) const;
     [[nodiscard]] std::optional<std::string> ReadFile(std::wstring_view name) const;
     [[nodiscard]] bool Exists(std::wstring_view name) const;
-    // The names of the files and folders in the folder.
-    [[nodiscard]] std::vector<std::wstring> Names() const;
+    bool CreateFolder(std::wstring_view name) const;
+    // The names of the files and folders in the folder, or in its subfolder `subfolder`, in
+    // the order the file search gives them.
+    [[nodiscard]] std::vector<std::wstring> Names(std::wstring_view subfolder = {}) const;
 
   private:
     std::wstring path;
@@ -142,6 +148,24 @@ void Drag(HWND window, POINT clientPoint, int dx, int dy);
 void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
 // Types `text` as Unicode characters.
 void TypeText(std::wstring_view text);
+// The centre of `window` in its own client coordinates.
+POINT ClientCentre(HWND window);
+
+// Input events gathered first and then handed to the system in one SendInput call, so that
+// the target's queue holds all of them before it handles the first: what a handler does while
+// it dispatches its pending messages then meets the later events deterministically.
+class InputBatch {
+  public:
+    InputBatch& Click(HWND window, POINT clientPoint, MouseButton button = MouseButton::kLeft);
+    InputBatch& Key(WORD key, std::initializer_list<WORD> modifiers = {});
+    InputBatch& Text(std::wstring_view text);
+    // Sends the events; true when the system took all of them.
+    bool Send();
+
+  private:
+    std::vector<INPUT> inputs;
+};
+
 // Makes `window` the foreground window and waits until it is.
 bool BringToFront(HWND window);
 

@@ -1,0 +1,584 @@
+// Journeys through the launch button of the real zandrel.exe: a Steam installation in a
+// sandbox folder named by the prefix's registry, a stand-in steam.exe that records how it was
+// started, real mouse and keyboard input, the message boxes read and closed as a user would,
+// and every file compared byte for byte with its golden copy.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "files/unique_handle.h"
+#include "support/held_file.h"
+#include "support/steam_processes.h"
+#include "support/steam_registry_guard.h"
+
+namespace zandrel::e2e {
+namespace {
+
+using test_support::EndAllSteamProcesses;
+using test_support::HeldByAnotherProcess;
+using test_support::SteamRegistryGuard;
+
+constexpr wchar_t kCaption[] = L"ZandrelV1.1";
+constexpr wchar_t kSettingsFile[] = L"Steam_parameter.ini";
+constexpr wchar_t kRecordFile[] = L"launch-record.txt";
+constexpr std::string_view kDefaultParameters = "-udp -nofriendsui";
+constexpr std::wstring_view kConfig = L"config\\";
+
+// A message box as the user sees it.
+struct Box {
+    std::wstring title;
+    std::wstring text;
+    bool hasIcon = false;
+};
+
+const Box kNoRegionBox{L"提示：", L"请选择一个服务器", false};
+const Box kSteamRunningBox{L"Steam仍在运行", L"请先退出Steam!", true};
+const Box kNoSteamPathBox{L"404", L"无法找到Steam客户端路径!", true};
+const Box kStartFailedBox{L"运行失败", L"Steam主进程运行失败,请尝试手动运行!", true};
+const Box kWriteFailedBox{L"写出失败", L"写出配置文件失败,请重试.", true};
+
+// A row of the region list and the suffix of the golden files written for it.
+struct Region {
+    int row;
+    const wchar_t* name;
+    const char* golden;
+};
+
+const Region kHongKong{3, L"香港", "hong-kong"};
+const Region kTokyo{5, L"日本东京", "tokyo"};
+
+// A file of the sandbox's Steam folder: its bytes come from a golden input; a companion is
+// rewritten into "<input>.<region>.vdf", every other file must keep its bytes.
+struct SandboxFile {
+    const wchar_t* name;  // below the Steam folder
+    const char* input;    // stem of the golden input in the data folder
+    bool companion;
+};
+
+// config.vdf, the companions whose names contain "config.vdf.async", and bystanders: a
+// backup whose name lacks the mark and a file inside a subfolder whose name holds it.
+const std::vector<SandboxFile> kInstallation = {
+    {L"config\\config.vdf", "config-crlf", true},
+    {L"config\\config.vdf.async", "config-lf", true},
+    {L"config\\something.config.vdf.async.bak", "config-crlf", true},
+    {L"config\\config.vdf.bak", "config-lf", false},
+    {L"config\\config.vdf.async.d\\config.vdf.async", "config-lf", false},
+};
+// Windows file names ignore letter case, so "CONFIG.VDF.ASYNC" takes the place of
+// "config.vdf.async": only the byte-exact mark makes a companion.
+const std::vector<SandboxFile> kUpperCaseCompanionName = {
+    {L"config\\config.vdf", "config-crlf", true},
+    {L"config\\CONFIG.VDF.ASYNC", "config-lf", false},
+    {L"config\\something.config.vdf.async.bak", "config-crlf", true},
+    {L"config\\config.vdf.async.d\\config.vdf.async", "config-lf", false},
+};
+
+std::string Narrow(std::wstring_view text) {
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                          nullptr, nullptr);
+    return bytes;
+}
+
+std::string Slashed(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::wstring DataFile(const std::string& name) {
+    return WindowsPath(std::string(ZANDREL_E2E_DATA) + "/launch/" + name);
+}
+
+std::string Golden(const std::string& name) {
+    return ReadFileBytes(DataFile(name)).value_or("<missing golden file " + name + ">");
+}
+
+std::string SettingsFor(std::string_view parameters) {
+    return "[Steam]\r\nparameter=" + std::string(parameters) + "\r\n\r\n";
+}
+
+// What the stand-in writes when it is started.
+std::string RecordFor(const std::string& steamExe,
+                      std::string_view parameters,
+                      const std::string& workingFolder) {
+    return "command line: \"" + steamExe + "\" " + std::string(parameters) +
+           "\r\nworking folder: " + workingFolder + "\r\n";
+}
+
+// The ids of the running processes named steam.exe.
+std::vector<DWORD> SteamProcesses() {
+    std::vector<DWORD> ids;
+    const files::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) {
+        return ids;
+    }
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+         more = ::Process32NextW(snapshot.Get(), &entry)) {
+        if (::lstrcmpiW(entry.szExeFile, L"steam.exe") == 0) {
+            ids.push_back(entry.th32ProcessID);
+        }
+    }
+    return ids;
+}
+
+enum class CloseBy { kClick, kEnter };
+
+// zandrel.exe in a folder of its own (its settings file lands beside it), a Steam
+// installation in a sandbox folder with the stand-in as its steam.exe, the registry of the
+// prefix pointing at it, and a folder from which stand-ins run as the Steam client that is
+// already running when the user clicks.
+class LaunchJourney : public testing::Test {
+  protected:
+    void SetUp() override {
+        EndAllSteamProcesses();
+        exe = app.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
+        ASSERT_FALSE(exe.empty());
+        ASSERT_FALSE(steam.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"steam.exe").empty());
+        ASSERT_FALSE(running.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"steam.exe").empty());
+        ASSERT_TRUE(steam.CreateFolder(L"config"));
+        ASSERT_TRUE(steam.CreateFolder(L"config\\config.vdf.async.d"));
+        ASSERT_TRUE(registry.Set("SteamPath", steamPath));
+        ASSERT_TRUE(registry.Set("SteamExe", steamExe));
+    }
+
+    void TearDown() override {
+        program.reset();
+        clients.clear();
+        EndAllSteamProcesses();
+    }
+
+    // Writes the files of `files` into the Steam folder and keeps them as the layout that
+    // ExpectInstallation checks.
+    void Install(const std::vector<SandboxFile>& files) {
+        for (const SandboxFile& file : files) {
+            ASSERT_TRUE(steam.WriteFile(file.name, Golden(std::string(file.input) + ".vdf")))
+                << Narrow(file.name);
+        }
+        layout = files;
+    }
+
+    // Starts a stand-in as the Steam client that already runs.
+    void StartRunningClient() {
+        std::optional<RunningProgram> client =
+            RunningProgram::Start(running.File(L"steam.exe"), running.Path());
+        ASSERT_TRUE(client.has_value());
+        clients.push_back(std::move(*client));
+    }
+
+    void StartProgram() {
+        program = RunningProgram::Start(exe, app.Path());
+        ASSERT_TRUE(program.has_value());
+        window = WaitForTopLevelWindow(program->ProcessId(), kCaption);
+        ASSERT_NE(window, nullptr) << "no window captioned ZandrelV1.1";
+        list = FindChild(window, WC_LISTVIEWW);
+        button = FindChild(window, L"Button");
+        edit = FindChild(window, L"Edit");
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(BringToFront(window));
+    }
+
+    [[nodiscard]] POINT RowPoint(const Region& region) const {
+        return RemoteListView(list).RowCentre(region.row).value_or(POINT{-1, -1});
+    }
+
+    void SelectRegion(const Region& region) {
+        RemoteListView rows(list);
+        ASSERT_EQ(rows.CellText(region.row), region.name);
+        Click(list, RowPoint(region));
+        ASSERT_TRUE(WaitUntil([&] { return rows.SelectedRow() == region.row; }))
+            << "selected: " << rows.SelectedRow();
+    }
+
+    // Replaces the text of the parameters box by `parameters`, as typed by the user.
+    void TypeParameters(std::wstring_view parameters) {
+        Click(edit, ClientCentre(edit));
+        PressKey('A', {VK_CONTROL});
+        if (parameters.empty()) {
+            PressKey(VK_DELETE);
+        } else {
+            TypeText(parameters);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == parameters; }))
+            << "the box shows: " << Narrow(WindowText(edit));
+    }
+
+    void ClickLaunch() { Click(button, ClientCentre(button)); }
+
+    // Waits for the next message box of the program, closes it and returns what it showed.
+    std::optional<Box> CloseNextBox(CloseBy closeBy = CloseBy::kClick) {
+        HWND box = WaitForMessageBox(program->ProcessId());
+        if (box == nullptr) {
+            return std::nullopt;
+        }
+        const MessageBoxContents contents = ReadMessageBox(box);
+        EXPECT_EQ(contents.buttons, std::vector<std::wstring>{L"确认"});
+        if (closeBy == CloseBy::kClick) {
+            HWND ok = FindChild(box, L"Button");
+            EXPECT_NE(ok, nullptr);
+            Click(ok, ClientCentre(ok));
+        } else {
+            EXPECT_TRUE(BringToFront(box));
+            PressKey(VK_RETURN);
+        }
+        EXPECT_TRUE(WaitUntil([box] { return !::IsWindow(box) || !::IsWindowVisible(box); }))
+            << "the box stayed open";
+        return Box{contents.title, contents.text, contents.hasIcon};
+    }
+
+    // Waits until the program ends or shows a box; a box fails the test (and is reported).
+    std::optional<DWORD> WaitForEndWithoutBox() {
+        HWND box = nullptr;
+        WaitUntil([&] {
+            const std::vector<HWND> boxes = TopLevelWindows(program->ProcessId(), L"#32770");
+            box = boxes.empty() ? nullptr : boxes.front();
+            return box != nullptr || !program->IsRunning();
+        });
+        if (box != nullptr) {
+            const MessageBoxContents contents = ReadMessageBox(box);
+            ADD_FAILURE() << "a box was shown: " << Narrow(contents.title) << " / "
+                          << Narrow(contents.text);
+            return std::nullopt;
+        }
+        return program->WaitForExit(0);
+    }
+
+    // After a stop the window is back in its message loop: it answers, and Alt+F4 ends it
+    // with exit code 0.
+    void ExpectOpenAndResponsive() {
+        ASSERT_TRUE(program->IsRunning()) << "the program ended after the box";
+        EXPECT_TRUE(TopLevelWindows(program->ProcessId(), L"#32770").empty());
+        ASSERT_TRUE(BringToFront(window));
+        PressKey(VK_F4, {VK_MENU});
+        EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+    }
+
+    // The record the stand-in of the sandbox wrote, once it holds a whole entry.
+    std::string LaunchRecord() {
+        std::string record;
+        WaitUntil([&] {
+            record = steam.ReadFile(kRecordFile).value_or("");
+            return record.find("\r\nworking folder: ") != std::string::npos &&
+                   record.ends_with("\r\n");
+        });
+        return record;
+    }
+
+    // Every file of the layout holds its golden bytes: the companions those of `region`
+    // (nullopt: not rewritten), the others their bytes as installed; and the config folder
+    // holds exactly these files (no temporary file left behind).
+    void ExpectInstallation(const std::optional<Region>& region) const {
+        std::vector<std::wstring> expectedNames{L"config.vdf.async.d"};
+        for (const SandboxFile& file : layout) {
+            const std::string input = file.input;
+            const std::string expected = file.companion && region
+                                             ? Golden(input + "." + region->golden + ".vdf")
+                                             : Golden(input + ".vdf");
+            EXPECT_EQ(steam.ReadFile(file.name), expected) << Narrow(file.name);
+            // The files directly in the config folder (its name and a backslash come first).
+            const std::wstring_view name = std::wstring_view(file.name).substr(kConfig.size());
+            if (name.find(L'\\') == std::wstring_view::npos) {
+                expectedNames.emplace_back(name);
+            }
+        }
+        std::vector<std::wstring> names = steam.Names(L"config");
+        std::sort(names.begin(), names.end());
+        std::sort(expectedNames.begin(), expectedNames.end());
+        EXPECT_EQ(names, expectedNames);
+        EXPECT_EQ(steam.Names(L"config\\config.vdf.async.d"),
+                  std::vector<std::wstring>{L"config.vdf.async"});
+    }
+
+    SteamRegistryGuard registry;
+    ScratchFolder app;
+    ScratchFolder steam;
+    ScratchFolder running;
+    const std::string steamPath = Narrow(steam.Path());
+    const std::string steamExe = Narrow(steam.File(L"steam.exe"));
+    std::wstring exe;
+    std::vector<SandboxFile> layout;
+    std::vector<RunningProgram> clients;
+    std::optional<RunningProgram> program;
+    HWND window = nullptr;
+    HWND list = nullptr;
+    HWND button = nullptr;
+    HWND edit = nullptr;
+};
+
+// --- Success: the client is started and the program ends.
+
+struct SuccessCase {
+    const char* name;
+    const std::vector<SandboxFile>* files;
+    Region region;
+    std::optional<std::wstring_view> typed;  // nullopt: the default parameters stay
+    std::string_view parameters;             // what the settings file and command line hold
+    bool forwardSlashes;                     // SteamPath and SteamExe written with "/"
+};
+
+void PrintTo(const SuccessCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LaunchSuccess : public LaunchJourney, public testing::WithParamInterface<SuccessCase> {};
+
+TEST_P(LaunchSuccess, RewritesTheConfigurationSavesTheParametersAndStartsTheClient) {
+    const SuccessCase& c = GetParam();
+    const std::string path = c.forwardSlashes ? Slashed(steamPath) : steamPath;
+    const std::string client = c.forwardSlashes ? Slashed(steamExe) : steamExe;
+    ASSERT_TRUE(registry.Set("SteamPath", path));
+    ASSERT_TRUE(registry.Set("SteamExe", client));
+    ASSERT_NO_FATAL_FAILURE(Install(*c.files));
+    ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(c.region));
+    if (c.typed) {
+        ASSERT_NO_FATAL_FAILURE(TypeParameters(*c.typed));
+    }
+    ClickLaunch();
+
+    EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+    // The client that ran was terminated (exit code 0 is the program's, not the test's).
+    EXPECT_EQ(clients.front().WaitForExit(), std::optional<DWORD>(0));
+    ExpectInstallation(c.region);
+    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(c.parameters));
+    // Started once, with the registry's SteamExe quoted and the parameters as typed, in the
+    // Steam folder. The launch hands the folder over as the registry gives it; the system
+    // keeps a process's current folder in its canonical form, with backslashes, so that is
+    // what the client sees.
+    EXPECT_EQ(LaunchRecord(), RecordFor(client, c.parameters, steamPath));
+    EXPECT_EQ(SteamProcesses().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journeys,
+    LaunchSuccess,
+    testing::Values(SuccessCase{"DefaultParameters", &kInstallation, kHongKong, std::nullopt,
+                                kDefaultParameters, false},
+                    SuccessCase{"TypedParametersAndForwardSlashes", &kInstallation, kTokyo,
+                                L"-tcp -language 简体中文  \"-x y\"",
+                                "-tcp -language 简体中文  \"-x y\"", true},
+                    SuccessCase{"EmptyParameters", &kInstallation, kHongKong, L"", "", false},
+                    SuccessCase{"UpperCaseNameIsNoCompanion", &kUpperCaseCompanionName, kTokyo,
+                                std::nullopt, kDefaultParameters, false}),
+    [](const testing::TestParamInfo<SuccessCase>& testInfo) { return testInfo.param.name; });
+
+// --- Stops: a box, and the program stays open for the next attempt.
+
+struct StopCase {
+    const char* name;
+    bool selectRegion;
+    int runningClients;  // stand-ins running when the user clicks
+    bool removeSteamPath;
+    Box box;
+    bool settingsWritten;
+    int clientsLeft;  // of those, still running after the box
+    CloseBy closeBy;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LaunchStop : public LaunchJourney, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(LaunchStop, ShowsItsBoxAndLeavesTheConfigurationAlone) {
+    const StopCase& c = GetParam();
+    if (c.removeSteamPath) {
+        registry.Remove("SteamPath");
+    }
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    for (int i = 0; i < c.runningClients; ++i) {
+        ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+    }
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    if (c.selectRegion) {
+        ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    }
+    ClickLaunch();
+
+    const std::optional<Box> shown = CloseNextBox(c.closeBy);
+    ASSERT_TRUE(shown.has_value()) << "no box";
+    EXPECT_EQ(shown->title, c.box.title);
+    EXPECT_EQ(shown->text, c.box.text);
+    EXPECT_EQ(shown->hasIcon, c.box.hasIcon);
+
+    // A terminated client ends at once; wait for that before counting the survivors.
+    const auto left = [this] {
+        return std::count_if(clients.begin(), clients.end(),
+                             [](const RunningProgram& client) { return client.IsRunning(); });
+    };
+    EXPECT_TRUE(WaitUntil([&] { return left() == c.clientsLeft; })) << left() << " still run";
+    EXPECT_EQ(app.ReadFile(kSettingsFile),
+              c.settingsWritten ? std::optional(SettingsFor(kDefaultParameters)) : std::nullopt);
+    ExpectInstallation(std::nullopt);
+    EXPECT_FALSE(steam.Exists(kRecordFile)) << "a client was started";
+    ExpectOpenAndResponsive();
+    // Closing the window writes nothing either.
+    EXPECT_EQ(app.ReadFile(kSettingsFile),
+              c.settingsWritten ? std::optional(SettingsFor(kDefaultParameters)) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes,
+    LaunchStop,
+    testing::Values(
+        StopCase{"NoRegionSelected", false, 1, false, kNoRegionBox, false, 1, CloseBy::kClick},
+        // Only the first steam.exe of the snapshot is terminated; the second one survives.
+        StopCase{"SteamStillRunning", true, 2, false, kSteamRunningBox, true, 1, CloseBy::kEnter},
+        StopCase{"NoSteamPath", true, 1, true, kNoSteamPathBox, true, 0, CloseBy::kClick}),
+    [](const testing::TestParamInfo<StopCase>& testInfo) { return testInfo.param.name; });
+
+// --- Box 4: the configuration is rewritten, the client does not start.
+
+TEST_F(LaunchJourney, ClientThatDoesNotStartLeavesTheProgramOpenForAnotherTry) {
+    ASSERT_TRUE(registry.Set("SteamExe", Narrow(steam.File(L"missing.exe"))));
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    ClickLaunch();
+
+    std::optional<Box> shown = CloseNextBox();
+    ASSERT_TRUE(shown.has_value()) << "no box";
+    EXPECT_EQ(shown->title, kStartFailedBox.title);
+    EXPECT_EQ(shown->text, kStartFailedBox.text);
+    EXPECT_TRUE(shown->hasIcon);
+    EXPECT_EQ(clients.front().WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
+    ExpectInstallation(kHongKong);
+    ASSERT_TRUE(program->IsRunning());
+
+    // The folder is listed afresh at the second click: a companion gone since the first one
+    // is not made again, a new one is rewritten.
+    ASSERT_TRUE(::DeleteFileW(steam.File(L"config\\something.config.vdf.async.bak").c_str()));
+    std::erase_if(layout, [](const SandboxFile& file) {
+        return std::wstring_view(file.name) == L"config\\something.config.vdf.async.bak";
+    });
+    const SandboxFile added{L"config\\new.config.vdf.async", "config-crlf", true};
+    ASSERT_TRUE(steam.WriteFile(added.name, Golden("config-crlf.vdf")));
+    layout.push_back(added);
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kTokyo));
+    ClickLaunch();
+
+    shown = CloseNextBox(CloseBy::kEnter);
+    ASSERT_TRUE(shown.has_value()) << "no second box";
+    EXPECT_EQ(shown->title, kStartFailedBox.title);
+    EXPECT_EQ(shown->text, kStartFailedBox.text);
+    ExpectInstallation(kTokyo);
+    EXPECT_FALSE(steam.Exists(kRecordFile));
+    ExpectOpenAndResponsive();
+}
+
+// --- A companion that cannot be written: its box, and the launch goes on.
+
+struct HeldCase {
+    const char* name;
+    bool shareReadWrite;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HeldCompanion : public LaunchJourney, public testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldCompanion, IsReportedOnceKeptAsItWasAndTheClientStillStarts) {
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    const wchar_t* heldName = L"config\\config.vdf.async";
+    std::optional<HeldByAnotherProcess> holder;
+    holder.emplace(Narrow(steam.File(heldName)), GetParam().shareReadWrite);
+    ASSERT_TRUE(holder->Holding());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    ClickLaunch();
+
+    const std::optional<Box> shown = CloseNextBox(CloseBy::kEnter);
+    ASSERT_TRUE(shown.has_value()) << "no box";
+    EXPECT_EQ(shown->title, kWriteFailedBox.title);
+    EXPECT_EQ(shown->text, kWriteFailedBox.text);
+    EXPECT_TRUE(shown->hasIcon);
+    EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+    EXPECT_TRUE(holder->Release());
+
+    for (SandboxFile& file : layout) {
+        file.companion = file.companion && std::wstring_view(file.name) != heldName;
+    }
+    ExpectInstallation(kHongKong);
+    EXPECT_EQ(LaunchRecord(), RecordFor(steamExe, kDefaultParameters, steamPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders,
+                         HeldCompanion,
+                         testing::Values(HeldCase{"WithoutSharing", false},
+                                         HeldCase{"SharingReadAndWrite", true}),
+                         [](const testing::TestParamInfo<HeldCase>& testInfo) {
+                             return testInfo.param.name;
+                         });
+
+// --- Input that arrives while the launch waits.
+
+TEST_F(LaunchJourney, RowChosenDuringTheFirstWaitIsTheOneWritten) {
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // One batch: the clicks after the launch click wait in the queue until the launch
+    // dispatches them during its first wait.
+    ASSERT_TRUE(InputBatch()
+                    .Click(list, RowPoint(kHongKong))
+                    .Click(button, ClientCentre(button))
+                    .Click(list, RowPoint(kTokyo))
+                    .Send());
+
+    EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+    ExpectInstallation(kTokyo);
+    EXPECT_EQ(LaunchRecord(), RecordFor(steamExe, kDefaultParameters, steamPath));
+}
+
+TEST_F(LaunchJourney, ClickOnTheButtonDuringTheLaunchIsIgnored) {
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    // During the first wait the user types new parameters and clicks again (a little to the
+    // side, so that the two clicks are no double click). A second launch run inside the first
+    // would save the new parameters; the ignored click leaves those of the first click saved,
+    // while the command line takes the text as it is after the waits.
+    const RECT bounds = [this] {
+        RECT rect{};
+        ::GetClientRect(button, &rect);
+        return rect;
+    }();
+    ASSERT_TRUE(InputBatch()
+                    .Click(button, ClientCentre(button))
+                    .Click(edit, ClientCentre(edit))
+                    .Key('A', {VK_CONTROL})
+                    .Text(L"-second")
+                    .Click(button, POINT{bounds.right / 4, bounds.bottom / 2})
+                    .Send());
+
+    EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
+    EXPECT_EQ(LaunchRecord(), RecordFor(steamExe, "-second", steamPath));
+    EXPECT_EQ(SteamProcesses().size(), 1u);
+    ExpectInstallation(kHongKong);
+}
+
+}  // namespace
+}  // namespace zandrel::e2e
