@@ -2,7 +2,8 @@
 # Builds the Windows program (preset win32) and runs it under Wine in a demo prefix
 # (build/demo/wineprefix). When the prefix knows no Steam installation, a sandbox stands in
 # for one: build/demo/Steam with a small config/config.vdf and a config.vdf.async companion,
-# and a stand-in steam.exe that records how it was started (in launch-record.txt beside it).
+# and a stand-in steam.exe that records how it was started (in launch-record.txt beside it)
+# and stays until it is ended (ZANDREL_STAND_IN_LIFETIME=0; in the tests it ends by itself).
 # Without a DISPLAY the program runs on a private Xvfb server; a screenshot is taken then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +12,9 @@ bash tools/setup.sh
 
 echo "== win32: configure and build"
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target zandrel stand_in_steam
+cmake --build --preset win32 --target zandrel steam_stand_in
 exe=$(find build/win32/src/app -name zandrel.exe -print -quit)
-stand_in=$(find build/win32/tests/e2e/stand_in_steam -name steam.exe -print -quit)
+stand_in=$(find build/win32/tests/support -name steam_stand_in.exe -print -quit)
 
 demo="$root/build/demo"
 mkdir -p "$demo"
@@ -63,6 +64,8 @@ if ! wine reg query "$steam_key" /v SteamPath >/dev/null 2>&1; then
     wine reg add "$steam_key" /v SteamExe /d "$sandbox_windows\\steam.exe" /f >/dev/null 2>&1
 fi
 
+# The sandbox's stand-in steam.exe, once started, stays until it is ended.
+export ZANDREL_STAND_IN_LIFETIME=0
 echo "== running $exe"
 if [ "$headless" -eq 0 ]; then
     exec tools/wine-run.sh "$exe"

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "../support/file_bytes.h"
 #include "data/server_catalogue.h"
 
 namespace zandrel::steam {
@@ -16,9 +15,9 @@ constexpr std::string_view kServers = "10.0.0.1:27017;10.0.0.2:27019";
 constexpr std::string_view kHost = "cm1-test.steamserver.net:27017";
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot open " << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> bytes = test_support::ReadBytes(path);
+    EXPECT_TRUE(bytes.has_value()) << "cannot open " << path;
+    return bytes.value_or("");
 }
 
 std::string Rewrite(std::string_view config) {

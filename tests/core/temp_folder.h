@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "../support/file_bytes.h"
 
 namespace zandrel::test_support {
 
@@ -52,20 +51,5 @@ class TempFolder {
   private:
     std::filesystem::path path;
 };
-
-// Writes `bytes` to `path` exactly (binary).
-inline void WriteBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The bytes of the file at `path`, or nullopt when it cannot be read.
-inline std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace zandrel::test_support

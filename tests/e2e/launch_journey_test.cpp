@@ -18,6 +18,7 @@
 #include "driver/driver.h"
 #include "files/unique_handle.h"
 #include "support/held_file.h"
+#include "support/launch_record.h"
 #include "support/steam_processes.h"
 #include "support/steam_registry_guard.h"
 
@@ -26,7 +27,9 @@ namespace {
 
 using test_support::EndAllSteamProcesses;
 using test_support::HeldByAnotherProcess;
+using test_support::LaunchRecord;
 using test_support::SteamRegistryGuard;
+using test_support::WaitForLaunchRecords;
 
 constexpr wchar_t kCaption[] = L"ZandrelV1.1";
 constexpr wchar_t kSettingsFile[] = L"Steam_parameter.ini";
@@ -83,15 +86,6 @@ const std::vector<SandboxFile> kUpperCaseCompanionName = {
     {L"config\\config.vdf.async.d\\config.vdf.async", "config-lf", false},
 };
 
-std::string Narrow(std::wstring_view text) {
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                          nullptr, nullptr);
-    return bytes;
-}
-
 std::string Slashed(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
@@ -109,12 +103,11 @@ std::string SettingsFor(std::string_view parameters) {
     return "[Steam]\r\nparameter=" + std::string(parameters) + "\r\n\r\n";
 }
 
-// What the stand-in writes when it is started.
-std::string RecordFor(const std::string& steamExe,
-                      std::string_view parameters,
-                      const std::string& workingFolder) {
-    return "command line: \"" + steamExe + "\" " + std::string(parameters) +
-           "\r\nworking folder: " + workingFolder + "\r\n";
+// The record of one start of the stand-in.
+std::vector<LaunchRecord> RecordFor(const std::string& steamExe,
+                                    std::string_view parameters,
+                                    const std::string& workingFolder) {
+    return {{"\"" + steamExe + "\" " + std::string(parameters), workingFolder}};
 }
 
 // The ids of the running processes named steam.exe.
@@ -268,15 +261,9 @@ class LaunchJourney : public testing::Test {
         EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
     }
 
-    // The record the stand-in of the sandbox wrote, once it holds a whole entry.
-    std::string LaunchRecord() {
-        std::string record;
-        WaitUntil([&] {
-            record = steam.ReadFile(kRecordFile).value_or("");
-            return record.find("\r\nworking folder: ") != std::string::npos &&
-                   record.ends_with("\r\n");
-        });
-        return record;
+    // The entries of the record the stand-in of the sandbox wrote, once it holds one.
+    std::vector<LaunchRecord> LaunchRecords() const {
+        return WaitForLaunchRecords(Narrow(steam.File(kRecordFile)));
     }
 
     // Every file of the layout holds its golden bytes: the companions those of `region`
@@ -362,7 +349,7 @@ TEST_P(LaunchSuccess, RewritesTheConfigurationSavesTheParametersAndStartsTheClie
     // Steam folder. The launch hands the folder over as the registry gives it; the system
     // keeps a process's current folder in its canonical form, with backslashes, so that is
     // what the client sees.
-    EXPECT_EQ(LaunchRecord(), RecordFor(client, c.parameters, steamPath));
+    EXPECT_EQ(LaunchRecords(), RecordFor(client, c.parameters, steamPath));
     EXPECT_EQ(SteamProcesses().size(), 1u);
 }
 
@@ -521,7 +508,7 @@ TEST_P(HeldCompanion, IsReportedOnceKeptAsItWasAndTheClientStillStarts) {
         file.companion = file.companion && std::wstring_view(file.name) != heldName;
     }
     ExpectInstallation(kHongKong);
-    EXPECT_EQ(LaunchRecord(), RecordFor(steamExe, kDefaultParameters, steamPath));
+    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders,
@@ -548,7 +535,7 @@ TEST_F(LaunchJourney, RowChosenDuringTheFirstWaitIsTheOneWritten) {
 
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
     ExpectInstallation(kTokyo);
-    EXPECT_EQ(LaunchRecord(), RecordFor(steamExe, kDefaultParameters, steamPath));
+    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
 }
 
 TEST_F(LaunchJourney, ClickOnTheButtonDuringTheLaunchIsIgnored) {
@@ -575,7 +562,7 @@ TEST_F(LaunchJourney, ClickOnTheButtonDuringTheLaunchIsIgnored) {
 
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
     EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
-    EXPECT_EQ(LaunchRecord(), RecordFor(steamExe, "-second", steamPath));
+    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, "-second", steamPath));
     EXPECT_EQ(SteamProcesses().size(), 1u);
     ExpectInstallation(kHongKong);
 }

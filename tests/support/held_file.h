@@ -1,6 +1,6 @@
 #pragma once
 
-// A file held open by a helper process (tests/windows/helpers/hold_file.cpp), so that a test
+// A file held open by a helper process (programs/hold_file.cpp), so that a test
 // can see what a program does with a file that another process has open.
 #include <string>
 

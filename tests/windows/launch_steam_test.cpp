@@ -9,20 +9,24 @@
 #include "steam/config_rewrite.h"
 #include "steam/process_tools.h"
 #include "steam_test_support.h"
+#include "support/held_file.h"
 
 namespace zandrel::steam {
 namespace {
 
+using test_support::HeldByAnotherProcess;
 using ::testing::ElementsAre;
 using testing::EndAllSteamProcesses;
 using testing::FakeLaunchWindow;
 using ::testing::IsEmpty;
+using testing::LaunchRecord;
+using testing::LaunchRecordBeside;
 using testing::ReadBytes;
 using testing::ShownMessage;
 using testing::StandIn;
 using testing::SteamRegistryGuard;
 using testing::TempFolder;
-using testing::WaitForFile;
+using testing::WaitForLaunchRecords;
 using testing::WriteBytes;
 
 constexpr std::string_view kHongKong = "\xCF\xE3\xB8\xDB";  // 香港
@@ -85,7 +89,6 @@ class LaunchSteamJourney : public ::testing::Test {
         ASSERT_TRUE(registry.Set("SteamExe", Slashed(steamFolder + "\\steam.exe")));
     }
     void TearDown() override {
-        ::SetEnvironmentVariableA("ZANDREL_RECORD_FILE", nullptr);
         running.reset();
         EndAllSteamProcesses();
     }
@@ -98,10 +101,7 @@ class LaunchSteamJourney : public ::testing::Test {
         return RewriteConfigText(kConfig, data::RegionServers(catalogue, region),
                                  data::RegionCmHost(catalogue, region), data::kCmHostSuffix);
     }
-    LaunchOutcome Launch() {
-        ::SetEnvironmentVariableA("ZANDREL_RECORD_FILE", record.c_str());
-        return LaunchSteam(window, catalogue, settings, settingsPath);
-    }
+    LaunchOutcome Launch() { return LaunchSteam(window, catalogue, settings, settingsPath); }
     std::optional<std::string> ConfigFile(const std::string& name) const {
         return ReadBytes(configFolder + "\\" + name);
     }
@@ -122,9 +122,6 @@ class LaunchSteamJourney : public ::testing::Test {
         quoted.push_back('"');
         return quoted;
     }
-    static std::string FirstLine(const std::string& text) {
-        return text.substr(0, text.find('\n'));
-    }
     std::string SavedParameters() const {
         IniDocument saved;
         if (!saved.LoadFile(settingsPath, false)) {
@@ -138,7 +135,8 @@ class LaunchSteamJourney : public ::testing::Test {
     const std::string steamFolder = sandbox / "Steam";
     const std::string configFolder = steamFolder + "\\config";
     const std::string settingsPath = sandbox / "Steam_parameter.ini";
-    const std::string record = sandbox / "record.txt";
+    // The record of the stand-in that the launch starts.
+    const std::string record = LaunchRecordBeside(steamFolder + "\\steam.exe");
     std::optional<StandIn> running;
     FakeLaunchWindow window;
     IniDocument catalogue;
@@ -155,18 +153,18 @@ TEST_F(LaunchSteamJourney, StartsTheClientWithTheRewrittenConfiguration) {
     ExpectConfigFiles(Rewritten(kHongKong));
     EXPECT_EQ(SavedParameters(), "-udp -nofriendsui");
 
-    const auto started = WaitForFile(record);
-    ASSERT_TRUE(started);
-    EXPECT_EQ(FirstLine(*started), QuotedSteamExe() + " -tcp  \"-x\"");
+    const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + " -tcp  \"-x\"");
     EXPECT_NE(FindProcessId("steam.exe"), kNoProcess);
 }
 
 TEST_F(LaunchSteamJourney, EmptyParametersEndTheCommandLineWithABlank) {
     window.parameters = {""};
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
-    const auto started = WaitForFile(record);
-    ASSERT_TRUE(started);
-    EXPECT_EQ(FirstLine(*started), QuotedSteamExe() + " ");
+    const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + " ");
 }
 
 TEST_F(LaunchSteamJourney, RowChosenDuringTheFirstWaitIsWritten) {
@@ -252,11 +250,9 @@ TEST_F(LaunchSteamJourney, SecondClickAfterBox4ListsTheFolderAfresh) {
 TEST_F(LaunchSteamJourney, WriteFailureIsReportedAndTheLaunchGoesOn) {
     // A companion held open without sharing by another process cannot be rewritten.
     const std::string held = configFolder + "\\config.vdf.async";
-    TempFolder elsewhere;
-    auto holder = StandIn::Start(elsewhere / "holder.exe", "--hold \"" + held + "\"");
-    ASSERT_TRUE(holder);
-    ASSERT_TRUE(WaitForFile(held + ".held"));
-    ::DeleteFileA((held + ".held").c_str());
+    std::optional<HeldByAnotherProcess> holder;
+    holder.emplace(held, false);
+    ASSERT_TRUE(holder->Holding());
 
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
@@ -264,14 +260,14 @@ TEST_F(LaunchSteamJourney, WriteFailureIsReportedAndTheLaunchGoesOn) {
     EXPECT_EQ(ConfigFile("config.vdf"), Rewritten(kHongKong));
     EXPECT_EQ(ConfigFile("config.vdf.async"), kConfig);
     EXPECT_EQ(ConfigFile("x.config.vdf.async.1"), Rewritten(kHongKong));
-    EXPECT_TRUE(WaitForFile(record));
+    EXPECT_FALSE(WaitForLaunchRecords(record).empty());
 }
 
 TEST_F(LaunchSteamJourney, MissingConfigFolderGivesOneBoxAndStarts) {
     testing::RemoveTree(configFolder);
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
-    EXPECT_TRUE(WaitForFile(record));
+    EXPECT_FALSE(WaitForLaunchRecords(record).empty());
 }
 
 }  // namespace

@@ -8,8 +8,10 @@ namespace zandrel::steam {
 namespace {
 
 using testing::CopyStandIn;
+using testing::LaunchRecord;
+using testing::LaunchRecordBeside;
 using testing::TempFolder;
-using testing::WaitForFile;
+using testing::WaitForLaunchRecords;
 
 // Ends the process with this id and waits for it.
 void EndProcess(std::uint32_t id) {
@@ -28,20 +30,18 @@ class ProcessStart : public ::testing::Test {
     }
     TempFolder folder;
     const std::string exe = folder / "client.exe";
-    const std::string record = folder / "record.txt";
+    const std::string record = LaunchRecordBeside(exe);
 };
 
 TEST_F(ProcessStart, PassesCommandLineAndWorkingFolder) {
-    ::SetEnvironmentVariableA("ZANDREL_RECORD_FILE", record.c_str());
     // Neither quoted nor escaped by the routine: the new process sees exactly this.
     const std::string commandLine = "\"" + exe + "\" -udp  -x \"quoted arg\" ";
     const std::uint32_t id = StartProcess(exe, folder / "work dir", false, commandLine);
-    ::SetEnvironmentVariableA("ZANDREL_RECORD_FILE", nullptr);
     ASSERT_NE(id, 0u);
-    const auto recorded = WaitForFile(record);
+    const std::vector<LaunchRecord> recorded = WaitForLaunchRecords(record);
     EndProcess(id);
-    ASSERT_TRUE(recorded);
-    EXPECT_EQ(*recorded, commandLine + "\n" + (folder / "work dir") + "\n");
+    const std::vector<LaunchRecord> expected{{commandLine, folder / "work dir"}};
+    EXPECT_EQ(recorded, expected);
 }
 
 TEST_F(ProcessStart, HiddenStartsAsWell) {

@@ -8,19 +8,19 @@
 #include "data/server_catalogue.h"
 #include "steam/config_rewrite.h"
 #include "steam_test_support.h"
+#include "support/held_file.h"
 
 namespace zandrel::steam {
 namespace {
 
+using test_support::HeldByAnotherProcess;
 using ::testing::ElementsAre;
 using testing::FakeLaunchWindow;
 using testing::FolderEntries;
 using ::testing::IsEmpty;
 using testing::ReadBytes;
 using testing::ShownMessage;
-using testing::StandIn;
 using testing::TempFolder;
-using testing::WaitForFile;
 using testing::WriteBytes;
 
 constexpr std::string_view kHongKong = "\xCF\xE3\xB8\xDB";               // 香港
@@ -107,16 +107,14 @@ TEST_F(RewriteSteamConfigFile, MissingFolderShowsTheBox) {
 
 TEST_F(RewriteSteamConfigFile, FileHeldByAnotherProcessStaysWhole) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
-    TempFolder elsewhere;
-    auto holder = StandIn::Start(elsewhere / "holder.exe", "--hold \"" + path + "\"");
-    ASSERT_TRUE(holder);
-    ASSERT_TRUE(WaitForFile(path + ".held"));
-    ::DeleteFileA((path + ".held").c_str());
+    std::optional<HeldByAnotherProcess> holder;
+    holder.emplace(path, false);
+    ASSERT_TRUE(holder->Holding());
 
     const RewriteOutcome outcome = RewriteSteamConfig(path, catalogue, window);
     EXPECT_NE(outcome, RewriteOutcome::kWritten);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
-    holder.reset();  // ends the holder, so the file can be read again
+    holder.reset();  // lets the holder go, so the file can be read again
     EXPECT_EQ(ReadBytes(path), kOriginal);
     EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre("config.vdf"));
 }

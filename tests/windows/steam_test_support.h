@@ -1,7 +1,8 @@
 #pragma once
 
-// Shared pieces of the tests of the steam routines: temporary folders, raw file bytes, the
-// stand-in Steam process, a scripted launch window and a guard for the Steam registry key.
+// Shared pieces of the tests of the steam routines: temporary folders, the stand-in Steam
+// process, a scripted launch window, and (from tests/support) raw file bytes, the stand-in's
+// launch record and a guard for the Steam registry key.
 #include <windows.h>
 
 #include <functional>
@@ -12,6 +13,9 @@
 
 #include "files/unique_handle.h"
 #include "steam/launch_window.h"
+#include "support/file_bytes.h"
+#include "support/launch_record.h"
+#include "support/remove_tree.h"
 #include "support/steam_processes.h"
 #include "support/steam_registry_guard.h"
 
@@ -32,21 +36,14 @@ class TempFolder {
     std::string path;
 };
 
-void RemoveTree(const std::string& path);
-bool WriteBytes(const std::string& path, std::string_view bytes);
-std::optional<std::string> ReadBytes(const std::string& path);
 // The names in `folder` (files and folders, without "." and ".."), sorted.
 std::vector<std::string> FolderEntries(const std::string& folder);
 
-// A running copy of the stand-in program (tests/windows/helpers/steam_stand_in.cpp).
+// A running copy of the stand-in program (tests/support/programs/steam_stand_in.cpp).
 class StandIn {
   public:
-    // Copies the stand-in to `exePath` (when not there yet) and starts it with the command
-    // line `arguments` after the quoted path; with a `recordFile` it writes its command line
-    // and working folder there.
-    static std::optional<StandIn> Start(const std::string& exePath,
-                                        const std::string& arguments = "",
-                                        const std::string& recordFile = "");
+    // Copies the stand-in to `exePath` (when not there yet) and starts it.
+    static std::optional<StandIn> Start(const std::string& exePath);
     StandIn(StandIn&&) = default;
     StandIn& operator=(StandIn&&) = default;
     ~StandIn();  // terminates the process if it still runs
@@ -65,8 +62,6 @@ class StandIn {
 
 // Copies the stand-in program to `exePath`.
 bool CopyStandIn(const std::string& exePath);
-// Waits up to 10 s for `path` to exist and returns its bytes.
-std::optional<std::string> WaitForFile(const std::string& path);
 
 // One message box the window was asked to show.
 struct ShownMessage {
@@ -99,9 +94,15 @@ class FakeLaunchWindow : public LaunchWindow {
     size_t parametersRead = 0;
 };
 
-// The registry guard and the end of every steam.exe are shared with the end-to-end journeys.
+// Shared with the end-to-end journeys.
 using test_support::EndAllSteamProcesses;
 using test_support::kSteamKey;
+using test_support::LaunchRecord;
+using test_support::LaunchRecordBeside;
+using test_support::ReadBytes;
+using test_support::RemoveTree;
 using test_support::SteamRegistryGuard;
+using test_support::WaitForLaunchRecords;
+using test_support::WriteBytes;
 
 }  // namespace zandrel::steam::testing

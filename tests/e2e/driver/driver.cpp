@@ -5,6 +5,9 @@
 #include <atomic>
 #include <utility>
 
+#include "support/file_bytes.h"
+#include "support/remove_tree.h"
+
 namespace zandrel::e2e {
 namespace {
 
@@ -41,36 +44,33 @@ class RemoteBuffer {
     RemoteBuffer(HWND window, size_t size) {
         DWORD processId = 0;
         ::GetWindowThreadProcessId(window, &processId);
-        process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                                processId);
-        if (process != nullptr) {
-            address =
-                ::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        process.Reset(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+                                    FALSE, processId));
+        if (process) {
+            address = ::VirtualAllocEx(process.Get(), nullptr, size, MEM_COMMIT | MEM_RESERVE,
+                                       PAGE_READWRITE);
         }
     }
     RemoteBuffer(const RemoteBuffer&) = delete;
     RemoteBuffer& operator=(const RemoteBuffer&) = delete;
     ~RemoteBuffer() {
         if (address != nullptr) {
-            ::VirtualFreeEx(process, address, 0, MEM_RELEASE);
-        }
-        if (process != nullptr) {
-            ::CloseHandle(process);
+            ::VirtualFreeEx(process.Get(), address, 0, MEM_RELEASE);
         }
     }
 
     [[nodiscard]] bool Valid() const { return address != nullptr; }
     [[nodiscard]] char* At(size_t offset) const { return static_cast<char*>(address) + offset; }
     bool Write(size_t offset, const void* bytes, size_t size) const {
-        return ::WriteProcessMemory(process, At(offset), bytes, size, nullptr) != FALSE;
+        return ::WriteProcessMemory(process.Get(), At(offset), bytes, size, nullptr) != FALSE;
     }
     bool Read(size_t offset, void* bytes, size_t size) const {
-        return ::ReadProcessMemory(process, At(offset), bytes, size, nullptr) != FALSE;
+        return ::ReadProcessMemory(process.Get(), At(offset), bytes, size, nullptr) != FALSE;
     }
 
   private:
-    HANDLE process = nullptr;  // owned
-    void* address = nullptr;   // owned, in `process`
+    files::UniqueHandle process;
+    void* address = nullptr;  // owned, in `process`
 };
 
 constexpr size_t kTextOffset = 512;
@@ -111,29 +111,6 @@ INPUT UnicodeInput(wchar_t c, DWORD flags) {
     return input;
 }
 
-// Removes `path` and everything in it.
-bool RemoveTree(const std::wstring& path) {
-    WIN32_FIND_DATAW entry{};
-    HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") {
-                continue;
-            }
-            const std::wstring child = path + L"\\" + name;
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                RemoveTree(child);
-            } else {
-                ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                ::DeleteFileW(child.c_str());
-            }
-        } while (::FindNextFileW(search, &entry));
-        ::FindClose(search);
-    }
-    return ::RemoveDirectoryW(path.c_str()) != FALSE;
-}
-
 void Send(INPUT input) {
     ::SendInput(1, &input, sizeof(INPUT));
     ::Sleep(30);  // let the input reach the target's queue in order
@@ -152,6 +129,15 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
         }
         ::Sleep(kPollMs);
     }
+}
+
+std::string Narrow(std::wstring_view text) {
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                          nullptr, nullptr);
+    return bytes;
 }
 
 std::wstring WindowsPath(std::string_view path) {
@@ -191,7 +177,7 @@ ScratchFolder::~ScratchFolder() {
         return;
     }
     // A program of the test may still hold a file for a moment after it ended.
-    WaitUntil([this] { return RemoveTree(path); }, 5000);
+    WaitUntil([this] { return test_support::RemoveTree(Narrow(path)); }, 5000);
 }
 
 std::wstring ScratchFolder::File(std::wstring_view name) const {
@@ -204,16 +190,7 @@ std::wstring ScratchFolder::CopyIn(const std::wstring& source, std::wstring_view
 }
 
 bool ScratchFolder::WriteFile(std::wstring_view name, std::string_view bytes) const {
-    HANDLE file = ::CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const BOOL ok =
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
-    return ok && written == bytes.size();
+    return test_support::WriteBytes(Narrow(File(name)), bytes);
 }
 
 std::optional<std::string> ScratchFolder::ReadFile(std::wstring_view name) const {
@@ -221,20 +198,7 @@ std::optional<std::string> ScratchFolder::ReadFile(std::wstring_view name) const
 }
 
 std::optional<std::string> ReadFileBytes(const std::wstring& path) {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
-        bytes.append(buffer, got);
-    }
-    ::CloseHandle(file);
-    return bytes;
+    return test_support::ReadBytes(Narrow(path));
 }
 
 bool ScratchFolder::Exists(std::wstring_view name) const {
@@ -249,8 +213,8 @@ std::vector<std::wstring> ScratchFolder::Names(std::wstring_view subfolder) cons
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry{};
     const std::wstring folder = subfolder.empty() ? path : File(subfolder);
-    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) {
+    const files::UniqueFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!search) {
         return names;
     }
     do {
@@ -258,8 +222,7 @@ std::vector<std::wstring> ScratchFolder::Names(std::wstring_view subfolder) cons
         if (name != L"." && name != L"..") {
             names.push_back(name);
         }
-    } while (::FindNextFileW(search, &entry));
-    ::FindClose(search);
+    } while (::FindNextFileW(search.Get(), &entry));
     return names;
 }
 
@@ -281,17 +244,14 @@ std::optional<RunningProgram> RunningProgram::Start(const std::wstring& exePath,
                           &started)) {
         return std::nullopt;
     }
-    ::CloseHandle(started.hThread);
-    return RunningProgram(started.hProcess, started.dwProcessId);
+    const files::UniqueHandle thread(started.hThread);
+    return RunningProgram(files::UniqueHandle(started.hProcess), started.dwProcessId);
 }
-
-RunningProgram::RunningProgram(RunningProgram&& other) noexcept
-    : process(std::exchange(other.process, nullptr)), processId(other.processId) {}
 
 RunningProgram& RunningProgram::operator=(RunningProgram&& other) noexcept {
     if (this != &other) {
         Close();
-        process = std::exchange(other.process, nullptr);
+        process = std::move(other.process);
         processId = other.processId;
     }
     return *this;
@@ -302,31 +262,29 @@ RunningProgram::~RunningProgram() {
 }
 
 void RunningProgram::Close() {
-    if (process != nullptr) {
-        if (IsRunning()) {
-            Terminate();
-            ::WaitForSingleObject(process, 5000);
-        }
-        ::CloseHandle(std::exchange(process, nullptr));
+    if (IsRunning()) {
+        Terminate();
+        ::WaitForSingleObject(process.Get(), 5000);
     }
+    process.Reset();
 }
 
 bool RunningProgram::IsRunning() const {
-    return process != nullptr && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    return process && ::WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
 }
 
 std::optional<DWORD> RunningProgram::WaitForExit(DWORD timeoutMs) const {
-    if (process == nullptr || ::WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) {
+    if (!process || ::WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
         return std::nullopt;
     }
     DWORD code = 0;
-    ::GetExitCodeProcess(process, &code);
+    ::GetExitCodeProcess(process.Get(), &code);
     return code;
 }
 
 void RunningProgram::Terminate() const {
-    if (process != nullptr) {
-        ::TerminateProcess(process, 99);
+    if (process) {
+        ::TerminateProcess(process.Get(), 99);
     }
 }
 

@@ -10,7 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "files/unique_handle.h"
 
 namespace zandrel::e2e {
 
@@ -19,6 +22,9 @@ inline constexpr DWORD kDefaultTimeoutMs = 20000;
 
 // Polls `condition` until it holds (true) or `timeoutMs` has passed (false).
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDefaultTimeoutMs);
+
+// `text` in the system's ANSI code page, as the program's own text.
+std::string Narrow(std::wstring_view text);
 
 // A Windows path from a path the build system gives: a Linux path becomes a path on Wine's
 // drive Z:, and "/" becomes "\".
@@ -64,7 +70,7 @@ class RunningProgram {
                                                const std::wstring& workingFolder,
                                                std::wstring_view arguments = {});
 
-    RunningProgram(RunningProgram&& other) noexcept;
+    RunningProgram(RunningProgram&& other) noexcept = default;
     RunningProgram& operator=(RunningProgram&& other) noexcept;
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -77,11 +83,12 @@ class RunningProgram {
     void Terminate() const;
 
   private:
-    RunningProgram(HANDLE started, DWORD startedId) : process(started), processId(startedId) {}
+    RunningProgram(files::UniqueHandle started, DWORD startedId)
+        : process(std::move(started)), processId(startedId) {}
     // Terminates the process when it still runs and closes its handle.
     void Close();
 
-    HANDLE process = nullptr;  // owned
+    files::UniqueHandle process;
     DWORD processId = 0;
 };
 

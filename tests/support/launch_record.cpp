@@ -1,0 +1,77 @@
+#include "support/launch_record.h"
+
+#include <windows.h>
+
+#include <ostream>
+
+#include "support/file_bytes.h"
+
+namespace zandrel::test_support {
+namespace {
+
+constexpr std::string_view kCommandLine = "command line: ";
+constexpr std::string_view kWorkingFolder = "working folder: ";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The text after `label` up to the end of its line at `pos`, moving `pos` past the line;
+// false when `bytes` holds no whole line with that label there.
+bool TakeLine(std::string_view bytes, size_t& pos, std::string_view label, std::string& value) {
+    if (bytes.substr(pos, label.size()) != label) {
+        return false;
+    }
+    const size_t end = bytes.find(kLineEnd, pos + label.size());
+    if (end == std::string_view::npos) {
+        return false;
+    }
+    value = std::string(bytes.substr(pos + label.size(), end - pos - label.size()));
+    pos = end + kLineEnd.size();
+    return true;
+}
+
+}  // namespace
+
+void PrintTo(const LaunchRecord& record, std::ostream* out) {
+    *out << "{command line: " << record.commandLine << ", working folder: " << record.workingFolder
+         << "}";
+}
+
+std::string LaunchRecordEntry(std::string_view commandLine, std::string_view workingFolder) {
+    std::string entry(kCommandLine);
+    entry += commandLine;
+    entry += kLineEnd;
+    entry += kWorkingFolder;
+    entry += workingFolder;
+    entry += kLineEnd;
+    return entry;
+}
+
+std::string LaunchRecordBeside(const std::string& exePath) {
+    const size_t slash = exePath.find_last_of("\\/");
+    return (slash == std::string::npos ? std::string() : exePath.substr(0, slash + 1)) +
+           kLaunchRecordFile;
+}
+
+std::vector<LaunchRecord> ReadLaunchRecords(const std::string& path) {
+    std::vector<LaunchRecord> records;
+    const std::string bytes = ReadBytes(path).value_or("");
+    size_t pos = 0;
+    LaunchRecord record;
+    while (TakeLine(bytes, pos, kCommandLine, record.commandLine) &&
+           TakeLine(bytes, pos, kWorkingFolder, record.workingFolder)) {
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::vector<LaunchRecord> WaitForLaunchRecords(const std::string& path) {
+    for (int i = 0; i < 400; ++i) {
+        std::vector<LaunchRecord> records = ReadLaunchRecords(path);
+        if (!records.empty()) {
+            return records;
+        }
+        ::Sleep(50);
+    }
+    return {};
+}
+
+}  // namespace zandrel::test_support
