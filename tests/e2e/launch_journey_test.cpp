@@ -4,7 +4,6 @@
 // and every file compared byte for byte with its golden copy.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
@@ -31,7 +30,6 @@ using test_support::LaunchRecord;
 using test_support::SteamRegistryGuard;
 using test_support::WaitForLaunchRecords;
 
-constexpr wchar_t kCaption[] = L"ZandrelV1.1";
 constexpr wchar_t kSettingsFile[] = L"Steam_parameter.ini";
 constexpr wchar_t kRecordFile[] = L"launch-record.txt";
 constexpr std::string_view kDefaultParameters = "-udp -nofriendsui";
@@ -134,7 +132,7 @@ enum class CloseBy { kClick, kEnter };
 // installation in a sandbox folder with the stand-in as its steam.exe, the registry of the
 // prefix pointing at it, and a folder from which stand-ins run as the Steam client that is
 // already running when the user clicks.
-class LaunchJourney : public testing::Test {
+class LaunchJourney : public testing::Test, protected MainWindow {
   protected:
     void SetUp() override {
         EndAllSteamProcesses();
@@ -175,14 +173,8 @@ class LaunchJourney : public testing::Test {
     void StartProgram() {
         program = RunningProgram::Start(exe, app.Path());
         ASSERT_TRUE(program.has_value());
-        window = WaitForTopLevelWindow(program->ProcessId(), kCaption);
-        ASSERT_NE(window, nullptr) << "no window captioned ZandrelV1.1";
-        list = FindChild(window, WC_LISTVIEWW);
-        button = FindChild(window, L"Button");
-        edit = FindChild(window, L"Edit");
-        ASSERT_NE(list, nullptr);
-        ASSERT_NE(button, nullptr);
-        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(Find(program->ProcessId()))
+            << "no window captioned ZandrelV1.1 with its controls";
         ASSERT_TRUE(BringToFront(window));
     }
 
@@ -301,10 +293,6 @@ class LaunchJourney : public testing::Test {
     std::vector<SandboxFile> layout;
     std::vector<RunningProgram> clients;
     std::optional<RunningProgram> program;
-    HWND window = nullptr;
-    HWND list = nullptr;
-    HWND button = nullptr;
-    HWND edit = nullptr;
 };
 
 // --- Success: the client is started and the program ends.

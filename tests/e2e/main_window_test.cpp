@@ -15,7 +15,6 @@
 namespace zandrel::e2e {
 namespace {
 
-constexpr wchar_t kCaption[] = L"ZandrelV1.1";
 constexpr wchar_t kSettingsFile[] = L"Steam_parameter.ini";
 constexpr wchar_t kDefaultParameters[] = L"-udp -nofriendsui";
 
@@ -38,7 +37,7 @@ int Grey(COLORREF colour) {
 
 // zandrel.exe copied into a folder of its own, so that the settings file beside it belongs to
 // the test, started and showing its window.
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public testing::Test, protected MainWindow {
   protected:
     void Start(std::optional<std::string_view> settings = std::nullopt) {
         if (settings) {
@@ -48,14 +47,8 @@ class MainWindowTest : public testing::Test {
         ASSERT_FALSE(exe.empty());
         program = RunningProgram::Start(exe, folder.Path());
         ASSERT_TRUE(program.has_value());
-        window = WaitForTopLevelWindow(program->ProcessId(), kCaption);
-        ASSERT_NE(window, nullptr) << "no window captioned ZandrelV1.1";
-        list = FindChild(window, WC_LISTVIEWW);
-        button = FindChild(window, L"Button");
-        edit = FindChild(window, L"Edit");
-        ASSERT_NE(list, nullptr);
-        ASSERT_NE(button, nullptr);
-        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(Find(program->ProcessId()))
+            << "no window captioned ZandrelV1.1 with its controls";
     }
 
     // Types " -extra" at the end of the parameters box and waits until the box shows it.
@@ -77,10 +70,6 @@ class MainWindowTest : public testing::Test {
     ScratchFolder folder;
     std::wstring exe;
     std::optional<RunningProgram> program;
-    HWND window = nullptr;
-    HWND list = nullptr;
-    HWND button = nullptr;
-    HWND edit = nullptr;
 };
 
 TEST_F(MainWindowTest, OpensCentredBorderless266By318) {
@@ -341,7 +330,7 @@ TEST_F(MainWindowTest, TwoCopiesOpenTwoWindows) {
     Start();
     std::optional<RunningProgram> second = RunningProgram::Start(exe, folder.Path());
     ASSERT_TRUE(second.has_value());
-    HWND secondWindow = WaitForTopLevelWindow(second->ProcessId(), kCaption);
+    HWND secondWindow = WaitForTopLevelWindow(second->ProcessId(), kMainWindowCaption);
     ASSERT_NE(secondWindow, nullptr);
     EXPECT_NE(secondWindow, window);
     EXPECT_TRUE(program->IsRunning());

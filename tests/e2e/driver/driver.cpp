@@ -338,6 +338,14 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+bool MainWindow::Find(DWORD processId, DWORD timeoutMs) {
+    window = WaitForTopLevelWindow(processId, kMainWindowCaption, timeoutMs);
+    list = window != nullptr ? FindChild(window, WC_LISTVIEWW) : nullptr;
+    button = window != nullptr ? FindChild(window, L"Button") : nullptr;
+    edit = window != nullptr ? FindChild(window, L"Edit") : nullptr;
+    return window != nullptr && list != nullptr && button != nullptr && edit != nullptr;
+}
+
 // RemoteListView
 
 int RemoteListView::RowCount() const {

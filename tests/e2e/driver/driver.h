@@ -106,6 +106,21 @@ HWND FindChild(HWND parent, std::wstring_view className, int index = 0);
 std::wstring ClassName(HWND window);
 std::wstring WindowText(HWND window);
 
+inline constexpr wchar_t kMainWindowCaption[] = L"ZandrelV1.1";
+
+// zandrel.exe's main window and its three controls: the region list, the launch button and
+// the parameters box.
+struct MainWindow {
+    // Waits for the top-level window of process `processId` captioned kMainWindowCaption and
+    // finds its controls; true when the window and all three were found.
+    bool Find(DWORD processId, DWORD timeoutMs = kDefaultTimeoutMs);
+
+    HWND window = nullptr;  // not owned
+    HWND list = nullptr;    // not owned
+    HWND button = nullptr;  // not owned
+    HWND edit = nullptr;    // not owned
+};
+
 // A list view of another process, read through memory allocated in that process.
 class RemoteListView {
   public:
