@@ -33,14 +33,11 @@ bool EditBox::Create(Window& parent, const CreateArgs& args) {
 int EditBox::LineHeight() const {
     HWND edit = Handle();
     HFONT font = reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0));
-    HDC dc = ::GetDC(edit);
+    const WindowDc dc = WindowDc::Client(edit);
     TEXTMETRICW metrics{};
-    {
-        SelectedObject selected(
-            dc, font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
-        ::GetTextMetricsW(dc, &metrics);
-    }
-    ::ReleaseDC(edit, dc);
+    SelectedObject selected(
+        dc.Get(), font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
+    ::GetTextMetricsW(dc.Get(), &metrics);
     return metrics.tmHeight;
 }
 
@@ -82,15 +79,14 @@ std::optional<LRESULT> EditBox::OnOwnMessage(UINT message, WPARAM wParam, LPARAM
             ::GetClientRect(edit, &client);
             ::OffsetRect(&client, origin.x - window.left, origin.y - window.top);
             ::OffsetRect(&window, -window.left, -window.top);
-            HDC dc = ::GetWindowDC(edit);
-            ::ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+            const WindowDc dc = WindowDc::Whole(edit);
+            ::ExcludeClipRect(dc.Get(), client.left, client.top, client.right, client.bottom);
             UniqueBrush box(::CreateSolidBrush(kBoxColour));
-            ::FillRect(dc, &window, box.Get());
+            ::FillRect(dc.Get(), &window, box.Get());
             if (AlphaOf(borderColour) != 0) {
                 UniqueBrush frame(::CreateSolidBrush(RgbOf(borderColour)));
-                ::FrameRect(dc, &window, frame.Get());
+                ::FrameRect(dc.Get(), &window, frame.Get());
             }
-            ::ReleaseDC(edit, dc);
             return 0;
         }
         case WM_SETFONT: {

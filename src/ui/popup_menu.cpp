@@ -40,17 +40,14 @@ SIZE PopupMenu::MeasureSize() const {
     metrics.cbSize = sizeof(metrics);
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     UniqueFont font(::CreateFontIndirectW(&metrics.lfMenuFont));
-    HDC screen = ::GetDC(nullptr);
+    const WindowDc screen = WindowDc::Client(nullptr);
+    SelectedObject selected(screen.Get(), font.Get());
     LONG widest = 0;
-    {
-        SelectedObject selected(screen, font.Get());
-        for (const std::wstring& text : texts) {
-            SIZE extent{};
-            ::GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
-            widest = std::max(widest, extent.cx);
-        }
+    for (const std::wstring& text : texts) {
+        SIZE extent{};
+        ::GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+        widest = std::max(widest, extent.cx);
     }
-    ::ReleaseDC(nullptr, screen);
     // Check-mark column, margins and the frame on both sides.
     const LONG width = widest + 2 * ::GetSystemMetrics(SM_CXMENUCHECK) + 16;
     const LONG height = static_cast<LONG>(texts.size()) * ::GetSystemMetrics(SM_CYMENUSIZE) + 8;

@@ -211,10 +211,8 @@ std::optional<LRESULT> Skin::OnWindowMessage(HWND handle,
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(handle, &paint);
-            Paint(dc);
-            ::EndPaint(handle, &paint);
+            PaintScope paint(handle);
+            Paint(paint.Get());
             return 0;
         }
         case WM_PRINTCLIENT:

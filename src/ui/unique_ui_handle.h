@@ -60,4 +60,41 @@ class SelectedObject {
     HGDIOBJ old;  // not owned
 };
 
+// A device context borrowed from a window for one scope, given back with ReleaseDC.
+class WindowDc {
+  public:
+    // The client area's context (GetDC); a null window gives the screen's.
+    static WindowDc Client(HWND window) { return WindowDc(window, ::GetDC(window)); }
+    // The whole window's context, frame included (GetWindowDC).
+    static WindowDc Whole(HWND window) { return WindowDc(window, ::GetWindowDC(window)); }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    ~WindowDc() {
+        if (dc != nullptr) {
+            ::ReleaseDC(window, dc);
+        }
+    }
+    [[nodiscard]] HDC Get() const { return dc; }
+
+  private:
+    WindowDc(HWND owner, HDC context) : window(owner), dc(context) {}
+    HWND window;  // not owned
+    HDC dc;
+};
+
+// The painting of one WM_PAINT: BeginPaint now, EndPaint at the end of the scope.
+class PaintScope {
+  public:
+    explicit PaintScope(HWND target) : window(target), dc(::BeginPaint(target, &paint)) {}
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    ~PaintScope() { ::EndPaint(window, &paint); }
+    [[nodiscard]] HDC Get() const { return dc; }
+
+  private:
+    HWND window;  // not owned
+    PAINTSTRUCT paint{};
+    HDC dc;  // released by EndPaint
+};
+
 }  // namespace zandrel::ui
