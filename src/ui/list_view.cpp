@@ -15,8 +15,7 @@ constexpr UINT_PTR kHeaderSubclassId = 0x5A48;
 bool ListView::Create(Window& parent, const CreateArgs& args) {
     const DWORD style =
         WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
-    // No border: the panel behind frames the list, and the 200-pixel column fits beside the
-    // vertical scroll bar.
+    // No border: the panel behind frames the list.
     if (!CreateNative(parent, WC_LISTVIEWW, style, 0, L"", args.placement)) {
         return false;
     }
