@@ -23,9 +23,9 @@ struct Values {
 
 // Values of the catalogue's form, and the empty values of a region that is not there.
 constexpr Values kValueSets[] = {
-    {"155.133.246.35:27019", "ext1-mad1.steamserver.net:27017"},
+    {"155.133.246.35:27019", "ext1-mad1.steamserver.net:443"},
     {"103.28.54.165:27017;103.28.54.165:27018;103.28.54.181:27019",
-     "ext1-hkg1.steamserver.net:27017"},
+     "ext1-hkg1.steamserver.net:443"},
     {"", ""},
 };
 

@@ -47,7 +47,19 @@ if ! wine reg query "$steam_key" /v SteamPath >/dev/null 2>&1; then
         '			{' \
         '				"AutoUpdateWindowEnabled"		"0"' \
         '				"CM"		"155.133.248.38:27017;155.133.248.38:27018;155.133.248.39:27017"' \
-        '				"CMWebSocket"		"ext1-ams1.steamserver.net:27017"' \
+        '				"CMWebSocket"' \
+        '				{' \
+        '					"ext1-ams1.steamserver.net:443"' \
+        '					{' \
+        '						"LastLoadValue"		"27"' \
+        '						"LastPingValue"		"18"' \
+        '					}' \
+        '					"ext3-ams1.steamserver.net:27024"' \
+        '					{' \
+        '						"LastLoadValue"		"35"' \
+        '						"LastPingValue"		"19"' \
+        '					}' \
+        '				}' \
         '				"SurveyDate"		"2025-11-02"' \
         '			}' \
         '		}' \
@@ -57,7 +69,13 @@ if ! wine reg query "$steam_key" /v SteamPath >/dev/null 2>&1; then
         '"InstallConfigStore"' \
         '{' \
         '	"CM"		"155.133.248.38:27017"' \
-        '	"CMHost"		"ext1-ams1.steamserver.net:27017"' \
+        '	"CMWebSocket"' \
+        '	{' \
+        '		"ext1-ams1.steamserver.net:443"' \
+        '		{' \
+        '			"LastPingValue"		"18"' \
+        '		}' \
+        '	}' \
         '}' >"$sandbox/config/config.vdf.async"
     sandbox_windows=$(winepath -w "$sandbox")
     wine reg add "$steam_key" /v SteamPath /d "$sandbox_windows" /f >/dev/null 2>&1

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../support/file_bytes.h"
 #include "text/byte_text.h"
 
 namespace zandrel::data {
@@ -81,6 +83,15 @@ class ServerCatalogue : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(catalogue.LoadText(kCatalogueText)); }
     IniDocument catalogue;
 };
+
+// The golden file is the catalogue written out from the table of regions, addresses, ports and
+// CM hosts by hand: the built-in text must be exactly those bytes.
+TEST(ServerCatalogueText, IsTheGoldenCatalogueByteForByte) {
+    const std::optional<std::string> golden =
+        test_support::ReadBytes(std::string(ZANDREL_TEST_DATA) + "/catalogue/catalogue.ini");
+    ASSERT_TRUE(golden.has_value());
+    EXPECT_EQ(kCatalogueText, *golden);
+}
 
 TEST(ServerCatalogueText, HasTheLineLayout) {
     const std::vector<std::string> lines = Split(kCatalogueText, "\r\n");
@@ -155,11 +166,13 @@ TEST_F(ServerCatalogue, ServerListsHaveTheAddressesAndPortsOfEachRegion) {
     EXPECT_EQ(endpoints, 148u);
 }
 
-TEST_F(ServerCatalogue, EveryCmHostIsALabelTheSuffixAndPort27017) {
+// The host lines of a rewrite replace the keys of Steam's WebSocket CM cache, so every CM
+// host names the WebSocket port 443, not the TCP port 27017.
+TEST_F(ServerCatalogue, EveryCmHostIsALabelTheSuffixAndPort443) {
     ASSERT_EQ(kCmHostSuffix.front(), '.');
     ASSERT_EQ(kCmHostSuffix.back(), ':');
     std::set<std::string> labels;
-    const std::string ending = std::string(kCmHostSuffix) + "27017";
+    const std::string ending = std::string(kCmHostSuffix) + "443";
     for (const Region& region : kRegions) {
         const std::string host = RegionCmHost(catalogue, region.name);
         ASSERT_GT(host.size(), ending.size()) << region.name;

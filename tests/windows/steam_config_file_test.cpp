@@ -59,7 +59,7 @@ TEST_F(RewriteSteamConfigFile, RewritesTheSelectedRegion) {
     const auto written = ReadBytes(path);
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, Expected(kOriginal, kHongKong));
-    EXPECT_NE(written->find("ext1-hkg1.steamserver.net:27017"), std::string::npos);
+    EXPECT_NE(written->find("ext1-hkg1.steamserver.net:443"), std::string::npos);
     EXPECT_THAT(window.messages, IsEmpty());
     EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre("config.vdf"));
 }
