@@ -1,0 +1,50 @@
+// The server list file reader on arbitrary bytes: it never crashes, and a file it accepts
+// gives 1 to the region limit of regions, each with a non-blank name without "_CM", a server
+// list that parses and a CM host; the bytes the program writes for that catalogue read back
+// as the same catalogue. An unusable file names a problem and gives no region.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/server_catalogue.h"
+#include "data/server_endpoint.h"
+#include "data/server_list_file.h"
+#include "text/byte_text.h"
+
+namespace {
+
+namespace data = zandrel::data;
+namespace text = zandrel::text;
+
+void Require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(bytes), size);
+    const data::ServerListReading reading = data::ReadServerList(input);
+    if (!reading.Usable()) {
+        Require(reading.catalogue.empty());
+        Require(reading.detail.size() <= data::ServerListReading::kDetailMaxBytes);
+        return 0;
+    }
+    Require(!reading.catalogue.empty());
+    Require(reading.catalogue.size() <= data::kServerListMaxRegions);
+    for (const data::CatalogueRegion& region : reading.catalogue) {
+        Require(!text::IsBlank(region.name) && !text::Contains(region.name, data::kCmKeyMark));
+        Require(data::ParseServerList(region.servers).has_value());
+        Require(text::Contains(region.cmHost, data::kCmHostSuffix));
+    }
+    const std::optional<std::string> written = data::ServerListFileBytes(reading.catalogue);
+    Require(written.has_value());
+    const data::ServerListReading again = data::ReadServerList(*written);
+    Require(again.Usable() && again.catalogue == reading.catalogue);
+    return 0;
+}

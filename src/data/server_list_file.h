@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// "Steam_servers.ini" beside the program: a server catalogue that users can correct without a
+// new build. Its layout is that of the built-in catalogue text: section [Server], a key per
+// region whose value is its "address:port;address:port..." list, and "<region>_CM" with the
+// region's CM host. It may be UTF-8 (with or without a byte-order mark) or code page 936.
+namespace zandrel::data {
+
+inline constexpr std::string_view kServerListFileName = "Steam_servers.ini";
+
+// Bounds that keep one measuring round small (one socket per address, all at once) and the
+// file a list rather than a data dump.
+inline constexpr size_t kServerListMaxBytes = 64 * 1024;
+inline constexpr size_t kServerListMaxRegions = 64;
+inline constexpr size_t kServerListMaxAddressesPerRegion = 32;
+
+// One region of a catalogue: its name (code page 936, exactly as the list shows it), its
+// server list and its CM host.
+struct CatalogueRegion {
+    std::string name;
+    std::string servers;
+    std::string cmHost;
+
+    friend bool operator==(const CatalogueRegion&, const CatalogueRegion&) = default;
+};
+using Catalogue = std::vector<CatalogueRegion>;
+
+// Why a server list file cannot be used.
+enum class ServerListProblem {
+    kNone,
+    kUnreadable,        // the file exists but cannot be read
+    kTooLarge,          // more than kServerListMaxBytes bytes
+    kUtf16,             // saved as UTF-16 (a UTF-16 byte-order mark)
+    kBadText,           // a line that is neither UTF-8 nor code page 936, or a character
+                        // of UTF-8 that code page 936 has no code for
+    kNoRegion,          // no region with both a server list and a CM host
+    kBadServer,         // a server-list entry that is not IPv4:port with a port 1-65535
+    kBadCmHost,         // a CM host that is not <host>.steamserver.net:<port 1-65535>
+    kTooManyRegions,    // more than kServerListMaxRegions regions
+    kTooManyAddresses,  // a region with more than kServerListMaxAddressesPerRegion addresses
+};
+
+// The result of reading a server list file: the catalogue when the file is usable, otherwise
+// the problem, the line it is on (from 1; 0 when it concerns the whole file) and the text it
+// is about (code page 936, at most kDetailMaxBytes bytes, cut at a character boundary).
+struct ServerListReading {
+    static constexpr size_t kDetailMaxBytes = 48;
+
+    Catalogue catalogue;
+    ServerListProblem problem = ServerListProblem::kNone;
+    int line = 0;
+    std::string detail;
+
+    [[nodiscard]] bool Usable() const { return problem == ServerListProblem::kNone; }
+};
+
+// The file's path for the executable at `executablePath`: its folder followed by
+// "\Steam_servers.ini".
+std::string ServerListPath(std::string_view executablePath);
+
+// Reads the bytes of a server list file. Lines end at CR or LF and are read by the rules of
+// the INI document (trimmed; "[...]" starts a section; the first "=" splits key and value; a
+// repeated key keeps its first place and its last value). In section Server, a key ending
+// with "_CM" gives the CM host of the region before it, a key holding no "_CM" is a region
+// with its server list, other keys and sections are ignored. Every such value is checked as
+// its line is read. The catalogue holds, in the order of their server-list lines, the
+// regions that have both values; a region with only one of them is left out.
+ServerListReading ReadServerList(std::string_view bytes);
+
+// The catalogue in the layout of the built-in catalogue text (code page 936): "[Server]",
+// then for each region its server line, its CM line and an empty line except after the last;
+// CR LF between lines and none after the last. ReadServerList reads it back as `catalogue`.
+std::string ServerListText(const Catalogue& catalogue);
+
+// The bytes that the program writes to the file: ServerListText as UTF-8 with a byte-order
+// mark, so that Notepad shows the region names on any system and saves them back unchanged.
+// nullopt when a name is not code page 936 text.
+std::optional<std::string> ServerListFileBytes(const Catalogue& catalogue);
+
+// The built-in catalogue as regions, in catalogue order.
+Catalogue BuiltInCatalogue();
+
+}  // namespace zandrel::data
