@@ -18,10 +18,10 @@ class QueuePump : public zandrel::steam::LaunchWindow {
     void ShowMessage(std::string_view, std::string_view, zandrel::steam::MessageIcon) override {}
     void PumpPendingEvents() override {
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
-            ::GetMessageA(&msg, nullptr, 0, 0);
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
+            ::GetMessageW(&msg, nullptr, 0, 0);
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
     }
 };
@@ -60,7 +60,7 @@ void Measure(const char* name, Wait wait) {
 int main() {
     QueuePump pump;
     MSG msg;
-    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     for (int round = 0; round < 3; ++round) {
         Measure("WaitWithEvents", [&] { zandrel::steam::WaitWithEvents(500, pump); });
         Measure("polling wait", [&] { PollingWait(500, pump); });

@@ -13,7 +13,7 @@ void OnLaunchButtonClick(const ui::ControlEvent& event) {
         return;
     }
     MainLaunchWindow window;
-    const std::string settingsPath = data::LaunchSettingsPath(files::ExecutablePath());
+    const files::Path settingsPath = data::LaunchSettingsPath(files::ExecutablePath());
     if (steam::LaunchSteam(window, *ServerCatalogue, *LaunchSettings, settingsPath) ==
         steam::LaunchOutcome::kStarted) {
         EndProgram(0);

@@ -6,7 +6,7 @@
 namespace zandrel::app {
 
 void ShowLaunchParameters() {
-    const std::string path = data::LaunchSettingsPath(files::ExecutablePath());
+    const files::Path path = data::LaunchSettingsPath(files::ExecutablePath());
     ParametersEdit->SetText(data::LoadLaunchParameters(*LaunchSettings, path));
 }
 

@@ -13,7 +13,7 @@
 namespace zandrel::app {
 namespace {
 
-constexpr char kHomePageAddress[] = ZANDREL_HOME_PAGE;
+constexpr wchar_t kHomePageAddress[] = L"" ZANDREL_HOME_PAGE;
 
 }  // namespace
 
@@ -57,17 +57,17 @@ void ShowAboutMenu() {
 void OpenHomePage() {
     // Explorer by its full path in the Windows folder: a file named explorer.exe beside the
     // program (or anywhere on the search path) must never be the one that runs.
-    char windowsFolder[MAX_PATH] = {};
-    const UINT length = ::GetWindowsDirectoryA(windowsFolder, MAX_PATH);
+    wchar_t windowsFolder[MAX_PATH] = {};
+    const UINT length = ::GetWindowsDirectoryW(windowsFolder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) {
         return;
     }
-    std::string explorer(windowsFolder, length);
-    if (explorer.back() != '\\') {
-        explorer += '\\';
+    std::wstring explorer(windowsFolder, length);
+    if (explorer.back() != L'\\') {
+        explorer += L'\\';
     }
-    explorer += "explorer.exe";
-    ::ShellExecuteA(nullptr, "open", explorer.c_str(), kHomePageAddress, "", SW_SHOWNORMAL);
+    explorer += L"explorer.exe";
+    ::ShellExecuteW(nullptr, L"open", explorer.c_str(), kHomePageAddress, L"", SW_SHOWNORMAL);
 }
 
 }  // namespace zandrel::app

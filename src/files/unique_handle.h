@@ -17,7 +17,7 @@ struct KernelHandleTraits {
 };
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 
-// A file search of FindFirstFileA, closed with FindClose.
+// A file search of FindFirstFileW, closed with FindClose.
 struct FindHandleTraits {
     using Handle = HANDLE;
     static Handle None() { return INVALID_HANDLE_VALUE; }

@@ -4,16 +4,18 @@
 #include <string>
 #include <string_view>
 
-// Whole-file access for the program's files. Paths are ANSI (code page 936) text on Windows.
-// Results, never exceptions.
+#include "files/path.h"
+
+// Whole-file access for the program's files: paths in the system's own form (files/path.h),
+// contents as raw bytes. Results, never exceptions.
 namespace zandrel::files {
 
 // The whole content of an existing file, opened so that other processes may go on reading
 // and writing it; nullopt when it cannot be opened or read to its end.
-std::optional<std::string> ReadWholeFile(std::string_view path);
+std::optional<std::string> ReadWholeFile(PathView path);
 
 // True when `path` names an existing file (not a folder).
-bool FileExists(std::string_view path);
+bool FileExists(PathView path);
 
 // Replaces the file at `path` whole with `bytes`, safely: the bytes go to a temporary file
 // in the same folder (whose name never contains the target's name), are flushed to disk, and
@@ -21,13 +23,13 @@ bool FileExists(std::string_view path);
 // archive attribute. On any failure (missing folder, no access, the target held open by
 // another process, a full disk) the old file stays byte for byte, no temporary file is left,
 // and the result is false.
-bool ReplaceFileSafely(std::string_view path, std::string_view bytes);
+bool ReplaceFileSafely(PathView path, std::string_view bytes);
 
 // Gives the file only the archive attribute (read-only, hidden and system removed).
 // On POSIX: makes it writable for its owner. False when that fails.
-bool SetArchiveAttributeOnly(std::string_view path);
+bool SetArchiveAttributeOnly(PathView path);
 
-// The full path of the running program's executable.
-std::string ExecutablePath();
+// The full path of the running program's executable; empty when Windows cannot give it.
+Path ExecutablePath();
 
 }  // namespace zandrel::files

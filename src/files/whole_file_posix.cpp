@@ -65,7 +65,7 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(std::string_view path) {
+std::optional<std::string> ReadWholeFile(PathView path) {
     const std::string name(path);
     UniqueFd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
@@ -90,13 +90,13 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
     }
 }
 
-bool FileExists(std::string_view path) {
+bool FileExists(PathView path) {
     const std::string name(path);
     struct stat info {};
     return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool ReplaceFileSafely(std::string_view path, std::string_view bytes) {
+bool ReplaceFileSafely(PathView path, std::string_view bytes) {
     const std::string target(path);
     if (target.empty()) {
         return false;
@@ -131,7 +131,7 @@ bool ReplaceFileSafely(std::string_view path, std::string_view bytes) {
     return true;
 }
 
-bool SetArchiveAttributeOnly(std::string_view path) {
+bool SetArchiveAttributeOnly(PathView path) {
     const std::string name(path);
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0) {
@@ -140,7 +140,7 @@ bool SetArchiveAttributeOnly(std::string_view path) {
     return ::chmod(name.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
 }
 
-std::string ExecutablePath() {
+Path ExecutablePath() {
     std::string buffer(256, '\0');
     for (;;) {
         ssize_t got = ::readlink("/proc/self/exe", buffer.data(), buffer.size());

@@ -166,11 +166,11 @@ bool IniDocument::LoadText(std::string_view textForm) {
     }
 }
 
-bool IniDocument::LoadFile(std::string_view path, bool rememberPath) {
+bool IniDocument::LoadFile(files::PathView path, bool rememberPath) {
     if (rememberPath) {
         boundPath.assign(path);
     }
-    if (text::IsBlank(path)) {
+    if (files::IsBlankPath(path)) {
         return false;
     }
     const std::optional<std::string> content = files::ReadWholeFile(path);
@@ -200,8 +200,8 @@ bool IniDocument::LoadFile(std::string_view path, bool rememberPath) {
     return true;
 }
 
-bool IniDocument::SaveFile(std::string_view path) const {
-    if (text::IsBlank(path)) {
+bool IniDocument::SaveFile(files::PathView path) const {
+    if (files::IsBlankPath(path)) {
         return false;
     }
     return files::ReplaceFileSafely(path, ToText());

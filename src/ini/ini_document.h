@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/path.h"
 #include "ini/event_pump.h"
 
 namespace zandrel {
@@ -56,10 +57,10 @@ class IniDocument {
     // Reads an INI file (shared for reading and writing) and merges it in. With rememberPath
     // the path is bound (even when the open fails) and saved to at destruction. False only
     // when the file cannot be opened.
-    bool LoadFile(std::string_view path, bool rememberPath);
+    bool LoadFile(files::PathView path, bool rememberPath);
     // Writes ToText() to `path`, replacing the file whole and safely: on any failure the old
     // file stays as it was. False for a blank path or when the new text is not in place.
-    bool SaveFile(std::string_view path) const;
+    bool SaveFile(files::PathView path) const;
     // Reads an INI text (lines cut at CR LF) and merges it in. False only for the empty text.
     bool LoadText(std::string_view text);
     // The canonical text form: every section header, its keys as key=value, an empty line
@@ -69,7 +70,7 @@ class IniDocument {
     // Read-only views of the model, for tests and checks.
     [[nodiscard]] const std::vector<IniEntry>& Entries() const { return entries; }
     [[nodiscard]] const std::vector<std::string>& ListedSections() const { return sectionNames; }
-    [[nodiscard]] const std::string& BoundPath() const { return boundPath; }
+    [[nodiscard]] const files::Path& BoundPath() const { return boundPath; }
 
   private:
     void ReadLine(std::string_view line, std::string& currentSection);
@@ -77,7 +78,7 @@ class IniDocument {
 
     std::vector<IniEntry> entries;
     std::vector<std::string> sectionNames;
-    std::string boundPath;
+    files::Path boundPath;
     EventPump pump;
 };
 

@@ -6,19 +6,19 @@
 
 namespace zandrel::steam {
 
-std::vector<std::string> ListFolderFiles(std::string_view folder,
-                                         std::string_view subfolder,
-                                         bool withSubfolder) {
+std::vector<std::wstring> ListFolderFiles(std::wstring_view folder,
+                                          std::wstring_view subfolder,
+                                          bool withSubfolder) {
     // With an empty subfolder the pattern has doubled backslashes, which the search takes as
     // one separator.
-    std::string pattern(folder);
-    pattern.append("\\");
+    std::wstring pattern(folder);
+    pattern.append(L"\\");
     pattern.append(subfolder);
-    pattern.append("\\*.*");
+    pattern.append(L"\\*.*");
 
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found{};
-    files::UniqueFindHandle search(::FindFirstFileA(pattern.c_str(), &found));
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    files::UniqueFindHandle search(::FindFirstFileW(pattern.c_str(), &found));
     if (!search) {
         return names;
     }
@@ -26,14 +26,14 @@ std::vector<std::string> ListFolderFiles(std::string_view folder,
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             continue;
         }
-        std::string name;
+        std::wstring name;
         if (withSubfolder) {
             name.append(subfolder);
-            name.push_back('\\');
+            name.push_back(L'\\');
         }
         name.append(found.cFileName);
         names.push_back(std::move(name));
-    } while (::FindNextFileA(search.Get(), &found));
+    } while (::FindNextFileW(search.Get(), &found));
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "steam/launch_steam.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,15 @@
 #include "steam/process_tools.h"
 #include "steam/registry_text.h"
 #include "steam/steam_config_file.h"
-#include "text/byte_text.h"
+#include "text/wide_text.h"
 
 namespace zandrel::steam {
 namespace {
 
-constexpr std::string_view kSteamProcess = "steam.exe";
-constexpr std::string_view kSteamPathValue = "Software\\Valve\\Steam\\SteamPath";
-constexpr std::string_view kSteamExeValue = "Software\\Valve\\Steam\\SteamExe";
-constexpr std::string_view kCompanionMark = "config.vdf.async";
+constexpr std::wstring_view kSteamProcess = L"steam.exe";
+constexpr std::wstring_view kSteamPathValue = L"Software\\Valve\\Steam\\SteamPath";
+constexpr std::wstring_view kSteamExeValue = L"Software\\Valve\\Steam\\SteamExe";
+constexpr std::wstring_view kCompanionMark = L"config.vdf.async";
 constexpr int kWaitMilliseconds = 500;
 
 // 请选择一个服务器 (no title: the window shows its default one)
@@ -58,11 +59,13 @@ class LaunchGuard {
     bool active;
 };
 
-// A path under the Steam folder with every "/" made a backslash.
-std::string SteamSubPath(std::string_view steamPath, std::string_view rest) {
-    std::string joined(steamPath);
+// A path under the Steam folder with every "/" made a backslash. Both parts are UTF-16 as
+// Windows gives them, so the join never meets a code page.
+std::wstring SteamSubPath(std::wstring_view steamPath, std::wstring_view rest) {
+    std::wstring joined(steamPath);
     joined.append(rest);
-    return text::ReplaceAll(joined, "/", "\\");
+    std::replace(joined.begin(), joined.end(), L'/', L'\\');
+    return joined;
 }
 
 }  // namespace
@@ -70,7 +73,7 @@ std::string SteamSubPath(std::string_view steamPath, std::string_view rest) {
 LaunchOutcome LaunchSteam(LaunchWindow& window,
                           const IniDocument& catalogue,
                           IniDocument& settings,
-                          std::string_view settingsPath) {
+                          files::PathView settingsPath) {
     LaunchGuard guard;
     if (!guard.Active()) {
         return LaunchOutcome::kAlreadyLaunching;
@@ -91,28 +94,29 @@ LaunchOutcome LaunchSteam(LaunchWindow& window,
         return LaunchOutcome::kSteamRunning;
     }
 
-    const std::string steamPath = ReadRegistryText(kSteamPathValue);
+    const std::wstring steamPath = ReadRegistryText(kSteamPathValue);
     if (steamPath.empty()) {
         window.ShowMessage(kNoSteamPathTitle, kNoSteamPathText, MessageIcon::kInformation);
         return LaunchOutcome::kNoSteamPath;
     }
     // Listed before anything is rewritten; a folder that cannot be listed gives no names.
-    const std::vector<std::string> names =
-        ListFolderFiles(SteamSubPath(steamPath, "\\config\\"), "", false);
-    RewriteSteamConfig(SteamSubPath(steamPath, "\\config\\config.vdf"), catalogue, window);
-    for (const std::string& name : names) {
-        if (text::Contains(name, kCompanionMark)) {
-            RewriteSteamConfig(SteamSubPath(steamPath, "\\config\\" + name), catalogue, window);
+    const std::vector<std::wstring> names =
+        ListFolderFiles(SteamSubPath(steamPath, L"\\config\\"), L"", false);
+    RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\config.vdf"), catalogue, window);
+    for (const std::wstring& name : names) {
+        if (name.find(kCompanionMark) != std::wstring::npos) {
+            RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\" + name), catalogue, window);
         }
     }
     WaitWithEvents(kWaitMilliseconds, window);
 
-    // The parameters as they are now, which may differ from those saved at the click.
-    const std::string parameters = window.ParametersText();
-    const std::string steamExe = ReadRegistryText(kSteamExeValue);
-    std::string commandLine = "\"";
+    // The parameters as they are now, which may differ from those saved at the click; they
+    // are the program's text, so they are converted from code page 936 explicitly.
+    const std::wstring parameters = text::Widen(window.ParametersText());
+    const std::wstring steamExe = ReadRegistryText(kSteamExeValue);
+    std::wstring commandLine = L"\"";
     commandLine.append(steamExe);
-    commandLine.append("\" ");
+    commandLine.append(L"\" ");
     commandLine.append(parameters);
     // The working folder is the Steam folder exactly as the registry gives it.
     if (StartProcess(steamExe, steamPath, false, commandLine) == 0) {

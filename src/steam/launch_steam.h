@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "files/path.h"
 #include "ini/ini_document.h"
 #include "steam/launch_window.h"
 
@@ -28,6 +29,6 @@ enum class LaunchOutcome {
 LaunchOutcome LaunchSteam(LaunchWindow& window,
                           const IniDocument& catalogue,
                           IniDocument& settings,
-                          std::string_view settingsPath);
+                          files::PathView settingsPath);
 
 }  // namespace zandrel::steam

@@ -8,22 +8,22 @@
 
 namespace zandrel::steam {
 
-std::uint32_t StartProcess(std::string_view applicationPath,
-                           std::string_view workingFolder,
+std::uint32_t StartProcess(std::wstring_view applicationPath,
+                           std::wstring_view workingFolder,
                            bool hidden,
-                           std::string_view commandLine) {
-    STARTUPINFOA startup{};
+                           std::wstring_view commandLine) {
+    STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     if (hidden) {
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_HIDE;
     }
     PROCESS_INFORMATION started{};
-    const std::string application(applicationPath);
-    const std::string folder(workingFolder);
-    // CreateProcessA may write into the command line, so it gets a copy of its own.
-    std::string line(commandLine);
-    ::CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    const std::wstring application(applicationPath);
+    const std::wstring folder(workingFolder);
+    // CreateProcessW may write into the command line, so it gets a copy of its own.
+    std::wstring line(commandLine);
+    ::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                      folder.c_str(), &startup, &started);
     // The handles of the new process are not needed; owning them closes them.
     files::UniqueHandle process(started.hProcess);

@@ -14,17 +14,18 @@ constexpr DWORD kFirstBufferSize = 1024;
 
 }  // namespace
 
-std::string ReadRegistryText(std::string_view path) {
+std::wstring ReadRegistryText(std::wstring_view path) {
     if (path.empty()) {
         return {};
     }
-    const size_t split = path.rfind('\\');
-    const std::string keyPath(split == std::string_view::npos ? path : path.substr(0, split));
-    const std::string valueName(split == std::string_view::npos ? std::string_view()
-                                                                : path.substr(split + 1));
+    const size_t split = path.rfind(L'\\');
+    const std::wstring keyPath(split == std::wstring_view::npos ? path : path.substr(0, split));
+    const std::wstring valueName(split == std::wstring_view::npos ? std::wstring_view()
+                                                                  : path.substr(split + 1));
 
     HKEY opened = nullptr;
-    if (::RegOpenKeyA(HKEY_CURRENT_USER, keyPath.c_str(), &opened) != ERROR_SUCCESS) {
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_QUERY_VALUE, &opened) !=
+        ERROR_SUCCESS) {
         return {};
     }
     files::UniqueRegistryKey key(opened);
@@ -33,23 +34,24 @@ std::string ReadRegistryText(std::string_view path) {
     DWORD type = 0;
     DWORD size = static_cast<DWORD>(buffer.size());
     LONG status =
-        ::RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type, buffer.data(), &size);
+        ::RegQueryValueExW(key.Get(), valueName.c_str(), nullptr, &type, buffer.data(), &size);
     // The value may grow between two queries, so ask again until it fits.
     while (status == ERROR_MORE_DATA) {
         buffer.resize(size);
         size = static_cast<DWORD>(buffer.size());
         status =
-            ::RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type, buffer.data(), &size);
+            ::RegQueryValueExW(key.Get(), valueName.c_str(), nullptr, &type, buffer.data(), &size);
     }
     if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
         return {};
     }
     // Only the `size` bytes returned are data: a value stored without its terminating zero is
-    // not followed by one in the buffer.
-    const size_t length = std::min<size_t>(size, buffer.size());
-    std::string value(reinterpret_cast<const char*>(buffer.data()), length);
-    const size_t zero = value.find('\0');
-    if (zero != std::string::npos) {
+    // not followed by one in the buffer, and an odd last byte is no whole character.
+    const size_t length = std::min<size_t>(size, buffer.size()) / sizeof(wchar_t);
+    std::wstring value(length, L'\0');
+    std::copy_n(buffer.data(), length * sizeof(wchar_t), reinterpret_cast<BYTE*>(value.data()));
+    const size_t zero = value.find(L'\0');
+    if (zero != std::wstring::npos) {
         value.resize(zero);
     }
     return value;

@@ -17,7 +17,7 @@ RewriteOutcome Fail(LaunchWindow& window, RewriteOutcome outcome) {
 
 }  // namespace
 
-RewriteOutcome RewriteSteamConfig(std::string_view path,
+RewriteOutcome RewriteSteamConfig(files::PathView path,
                                   const IniDocument& catalogue,
                                   LaunchWindow& window) {
     // The region of this call: every replaced line gets the values of the same region, even

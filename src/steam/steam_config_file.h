@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "files/path.h"
 #include "ini/ini_document.h"
 #include "steam/launch_window.h"
 
@@ -28,7 +29,7 @@ enum class RewriteOutcome {
 // names no file in an existing folder is created. Every outcome but kWritten shows the box
 // "写出失败" / "写出配置文件失败,请重试." with the information icon and leaves the file as
 // it was; the call returns when the box is closed.
-RewriteOutcome RewriteSteamConfig(std::string_view path,
+RewriteOutcome RewriteSteamConfig(files::PathView path,
                                   const IniDocument& catalogue,
                                   LaunchWindow& window);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_path.h"
 #include "temp_folder.h"
 
 namespace zandrel {
@@ -25,11 +26,19 @@ namespace {
 
 using test_support::ReadBytes;
 using test_support::TempFolder;
+using test_support::TestPath;
 using test_support::WriteBytes;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Entries = std::vector<IniEntry>;
 using Names = std::vector<std::string>;
+
+// The full-width space in the path form: U+3000 on Windows, its code page 936 bytes on POSIX.
+#ifdef _WIN32
+const files::Path kFullWidthSpace = L"\u3000";
+#else
+const files::Path kFullWidthSpace = "\xA1\xA1";
+#endif
 
 // Counts the calls of the event pump, so the tests can see where a walk yields.
 int pumpCalls = 0;
@@ -193,7 +202,7 @@ TEST_F(IniDocumentFiles, LoadFileEndsLinesAtCrOrLf) {
          {" B "}},
         {"empty file", "", {}, {}},
     };
-    const std::string path = folder.File("lines.ini");
+    const files::Path path = folder.File("lines.ini");
     for (const LoadCase& c : cases) {
         WriteBytes(path, c.text);
         IniDocument doc;
@@ -213,7 +222,7 @@ TEST_F(IniDocumentFiles, LoadFilePumpsAfterEveryLine) {
     const Case cases[] = {
         {"", 1}, {"a\r\n", 1}, {"a\nb", 2}, {"a\r\r", 2}, {"\n\n\n", 2}, {"a\r\n\r\nb", 3},
     };
-    const std::string path = folder.File("pump.ini");
+    const files::Path path = folder.File("pump.ini");
     for (const Case& c : cases) {
         WriteBytes(path, c.bytes);
         IniDocument doc(CountingPump);
@@ -223,7 +232,7 @@ TEST_F(IniDocumentFiles, LoadFilePumpsAfterEveryLine) {
 }
 
 TEST_F(IniDocumentFiles, FailedLoadStillBindsThePathAndDestructionCreatesTheFile) {
-    const std::string path = folder.File("missing.ini");
+    const files::Path path = folder.File("missing.ini");
     {
         IniDocument doc;
         EXPECT_FALSE(doc.LoadFile(path, true));
@@ -235,7 +244,7 @@ TEST_F(IniDocumentFiles, FailedLoadStillBindsThePathAndDestructionCreatesTheFile
 }
 
 TEST_F(IniDocumentFiles, UnboundDocumentWritesNothingAtDestruction) {
-    const std::string path = folder.File("settings.ini");
+    const files::Path path = folder.File("settings.ini");
     WriteBytes(path, "[A]\r\nk=v\r\n");
     {
         IniDocument doc;
@@ -246,7 +255,7 @@ TEST_F(IniDocumentFiles, UnboundDocumentWritesNothingAtDestruction) {
 }
 
 TEST_F(IniDocumentFiles, ClearKeepsTheBindingAndDestructionSavesTheEmptyText) {
-    const std::string path = folder.File("bound.ini");
+    const files::Path path = folder.File("bound.ini");
     WriteBytes(path, "[A]\r\nk=v\r\n");
     {
         IniDocument doc;
@@ -258,7 +267,7 @@ TEST_F(IniDocumentFiles, ClearKeepsTheBindingAndDestructionSavesTheEmptyText) {
 }
 
 TEST_F(IniDocumentFiles, BlankPathsFailToLoadAndToSave) {
-    for (std::string_view path : {"", "  ", "\xA1\xA1"}) {
+    for (const files::Path& path : {TestPath(u8""), TestPath(u8"  "), kFullWidthSpace}) {
         IniDocument doc;
         ASSERT_TRUE(doc.SetValue("A", "k", "v"));
         EXPECT_FALSE(doc.LoadFile(path, false));
@@ -267,12 +276,12 @@ TEST_F(IniDocumentFiles, BlankPathsFailToLoadAndToSave) {
     }
     // A blank bound path is kept but a save to it fails quietly at destruction.
     IniDocument doc;
-    EXPECT_FALSE(doc.LoadFile(" ", true));
-    EXPECT_EQ(doc.BoundPath(), " ");
+    EXPECT_FALSE(doc.LoadFile(TestPath(u8" "), true));
+    EXPECT_EQ(doc.BoundPath(), TestPath(u8" "));
 }
 
 TEST_F(IniDocumentFiles, SaveFileReplacesTheWholeFileAndLeavesNoTemporaryFile) {
-    const std::string path = folder.File("config.ini");
+    const files::Path path = folder.File("config.ini");
     WriteBytes(path, std::string(4096, 'x'));
     IniDocument doc;
     ASSERT_TRUE(doc.SetValue("A", "k", "v"));
@@ -295,7 +304,7 @@ TEST_F(IniDocumentFiles, SaveFileIntoMissingFolderFailsAndCreatesNothing) {
 }
 
 TEST_F(IniDocumentFiles, SaveFileOntoAFolderFailsAndLeavesIt) {
-    const std::string path = folder.File("taken");
+    const files::Path path = folder.File("taken");
     std::filesystem::create_directory(path);
     IniDocument doc;
     ASSERT_TRUE(doc.SetValue("A", "k", "v"));
@@ -462,7 +471,7 @@ TEST(IniDocumentToText, BlanksThatOnlySetValueCanStoreComeBackTrimmed) {
 
 TEST(IniDocumentCopy, CopiesEverythingAndSharesNothing) {
     TempFolder folder;
-    const std::string path = folder.File("bound.ini");
+    const files::Path path = folder.File("bound.ini");
     {
         IniDocument source;
         ASSERT_FALSE(source.LoadFile(path, true));
@@ -555,7 +564,7 @@ TEST(IniDocumentPump, SaveFileYieldsAsToTextDoes) {
     ASSERT_TRUE(doc.LoadText("[A]\r\nx=1\r\ny=2"));
     // KeyNames 2 + x (0+1) + y (1+1) + empty line 1 = 6.
     EXPECT_EQ(PumpsDuring([&] { EXPECT_TRUE(doc.SaveFile(folder.File("a.ini"))); }), 6);
-    EXPECT_EQ(PumpsDuring([&] { EXPECT_FALSE(doc.SaveFile(" ")); }), 0);
+    EXPECT_EQ(PumpsDuring([&] { EXPECT_FALSE(doc.SaveFile(TestPath(u8" "))); }), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/test_path.h"
 #include "temp_folder.h"
 
 namespace zandrel::data {
@@ -12,23 +13,34 @@ namespace {
 
 using test_support::ReadBytes;
 using test_support::TempFolder;
+using test_support::TestPath;
 
 const std::string kGoldenFolder = std::string(ZANDREL_TEST_DATA) + "/launch_settings/";
 
 TEST(LaunchSettingsPath, IsTheExecutablesFolderAndTheFileName) {
     struct Case {
-        std::string_view executable, expected;
+        std::u8string_view executable, expected;
     };
+    // Folder names whose characters take several bytes in code page 936 or UTF-8 (one or three
+    // Chinese characters, Latin letters with accents, Japanese) are cut at their own
+    // backslashes only.
     const Case cases[] = {
-        {"C:\\Games\\Zandrel\\zandrel.exe", "C:\\Games\\Zandrel\\Steam_parameter.ini"},
-        {"D:\\zandrel.exe", "D:\\Steam_parameter.ini"},
-        {"\\\\server\\share\\z.exe", "\\\\server\\share\\Steam_parameter.ini"},
-        // 95 5C is one character whose second byte looks like a backslash.
-        {"C:\\a\\\x95\\z.exe", "C:\\a\\Steam_parameter.ini"},
-        {"C:\\\xD6\xD0\xCE\xC4\\z.exe", "C:\\\xD6\xD0\xCE\xC4\\Steam_parameter.ini"},
+        {u8"C:\\Games\\Zandrel\\zandrel.exe", u8"C:\\Games\\Zandrel\\Steam_parameter.ini"},
+        {u8"D:\\zandrel.exe", u8"D:\\Steam_parameter.ini"},
+        {u8"\\\\server\\share\\z.exe", u8"\\\\server\\share\\Steam_parameter.ini"},
+        // 昞 is 95 5C in code page 936: its second byte is that of a backslash.
+        {u8"C:\\a\\昞z.exe", u8"C:\\a\\Steam_parameter.ini"},
+        {u8"C:\\昞\\z.exe", u8"C:\\昞\\Steam_parameter.ini"},
+        {u8"C:\\中文\\z.exe", u8"C:\\中文\\Steam_parameter.ini"},
+        {u8"C:\\中\\z.exe", u8"C:\\中\\Steam_parameter.ini"},
+        {u8"C:\\游戏工具\\中文件\\z.exe", u8"C:\\游戏工具\\中文件\\Steam_parameter.ini"},
+        {u8"C:\\Café\\z.exe", u8"C:\\Café\\Steam_parameter.ini"},
+        {u8"C:\\ゲーム\\z.exe", u8"C:\\ゲーム\\Steam_parameter.ini"},
+        {u8"zandrel.exe", u8"\\Steam_parameter.ini"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LaunchSettingsPath(c.executable), c.expected) << c.executable;
+        EXPECT_EQ(LaunchSettingsPath(TestPath(c.executable)), TestPath(c.expected))
+            << reinterpret_cast<const char*>(c.executable.data());
     }
 }
 
@@ -59,7 +71,7 @@ TEST(LaunchSettings, SavesTheGoldenFile) {
     for (const GoldenCase& c : kGoldenCases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        const std::string path = folder.File("Steam_parameter.ini");
+        const files::Path path = folder.File("Steam_parameter.ini");
         if (c.hasInput) {
             std::filesystem::copy_file(kGoldenFolder + c.name + ".in.ini", path);
         }
@@ -78,7 +90,7 @@ TEST(LaunchSettings, SavesTheGoldenFile) {
 
 TEST(LaunchSettings, LoadingDoesNotBindTheFile) {
     TempFolder folder;
-    const std::string path = folder.File("Steam_parameter.ini");
+    const files::Path path = folder.File("Steam_parameter.ini");
     std::filesystem::copy_file(kGoldenFolder + "other_sections.in.ini", path);
     {
         IniDocument settings;
@@ -95,7 +107,7 @@ TEST(LaunchSettings, FailedSaveLeavesTheValueInTheDocument) {
     EXPECT_EQ(LoadLaunchParameters(settings, folder.File("missing/Steam_parameter.ini")),
               kDefaultParameters);
     EXPECT_FALSE(SaveLaunchParameters(settings, folder.File("missing/Steam_parameter.ini"), "-x"));
-    EXPECT_FALSE(SaveLaunchParameters(settings, "", "-y"));
+    EXPECT_FALSE(SaveLaunchParameters(settings, files::Path(), "-y"));
     EXPECT_EQ(settings.GetValue(kSettingsSection, kParameterKey), "-y");
     EXPECT_TRUE(folder.Names().empty());
 }

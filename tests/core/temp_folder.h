@@ -33,8 +33,8 @@ class TempFolder {
         std::filesystem::remove_all(path, error);
     }
 
-    // The full path of `name` inside the folder, as the program's text.
-    [[nodiscard]] std::string File(const std::string& name) const { return (path / name).string(); }
+    // The full path of `name` (ASCII) inside the folder, in the program's path form.
+    [[nodiscard]] files::Path File(const std::string& name) const { return (path / name).native(); }
 
     // The names of the folder's entries, sorted.
     [[nodiscard]] std::vector<std::string> Names() const {

@@ -20,6 +20,7 @@
 #include "support/launch_record.h"
 #include "support/steam_processes.h"
 #include "support/steam_registry_guard.h"
+#include "text/wide_text.h"
 
 namespace zandrel::e2e {
 namespace {
@@ -84,8 +85,8 @@ const std::vector<SandboxFile> kUpperCaseCompanionName = {
     {L"config\\config.vdf.async.d\\config.vdf.async", "config-lf", false},
 };
 
-std::string Slashed(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
+std::wstring Slashed(std::wstring path) {
+    std::replace(path.begin(), path.end(), L'\\', L'/');
     return path;
 }
 
@@ -101,11 +102,12 @@ std::string SettingsFor(std::string_view parameters) {
     return "[Steam]\r\nparameter=" + std::string(parameters) + "\r\n\r\n";
 }
 
-// The record of one start of the stand-in.
-std::vector<LaunchRecord> RecordFor(const std::string& steamExe,
+// The record of one start of the stand-in; `parameters` are the program's text (code page
+// 936), which the client sees in UTF-16.
+std::vector<LaunchRecord> RecordFor(const std::wstring& steamExe,
                                     std::string_view parameters,
-                                    const std::string& workingFolder) {
-    return {{"\"" + steamExe + "\" " + std::string(parameters), workingFolder}};
+                                    const std::wstring& workingFolder) {
+    return {{L"\"" + steamExe + L"\" " + text::Widen(parameters), workingFolder}};
 }
 
 // The ids of the running processes named steam.exe.
@@ -142,8 +144,8 @@ class LaunchJourney : public testing::Test, protected MainWindow {
         ASSERT_FALSE(running.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"steam.exe").empty());
         ASSERT_TRUE(steam.CreateFolder(L"config"));
         ASSERT_TRUE(steam.CreateFolder(L"config\\config.vdf.async.d"));
-        ASSERT_TRUE(registry.Set("SteamPath", steamPath));
-        ASSERT_TRUE(registry.Set("SteamExe", steamExe));
+        ASSERT_TRUE(registry.Set(L"SteamPath", steamPath));
+        ASSERT_TRUE(registry.Set(L"SteamExe", steamExe));
     }
 
     void TearDown() override {
@@ -255,7 +257,7 @@ class LaunchJourney : public testing::Test, protected MainWindow {
 
     // The entries of the record the stand-in of the sandbox wrote, once it holds one.
     std::vector<LaunchRecord> LaunchRecords() const {
-        return WaitForLaunchRecords(Narrow(steam.File(kRecordFile)));
+        return WaitForLaunchRecords(steam.File(kRecordFile));
     }
 
     // Every file of the layout holds its golden bytes: the companions those of `region`
@@ -287,8 +289,8 @@ class LaunchJourney : public testing::Test, protected MainWindow {
     ScratchFolder app;
     ScratchFolder steam;
     ScratchFolder running;
-    const std::string steamPath = Narrow(steam.Path());
-    const std::string steamExe = Narrow(steam.File(L"steam.exe"));
+    const std::wstring steamPath = steam.Path();
+    const std::wstring steamExe = steam.File(L"steam.exe");
     std::wstring exe;
     std::vector<SandboxFile> layout;
     std::vector<RunningProgram> clients;
@@ -314,10 +316,10 @@ class LaunchSuccess : public LaunchJourney, public testing::WithParamInterface<S
 
 TEST_P(LaunchSuccess, RewritesTheConfigurationSavesTheParametersAndStartsTheClient) {
     const SuccessCase& c = GetParam();
-    const std::string path = c.forwardSlashes ? Slashed(steamPath) : steamPath;
-    const std::string client = c.forwardSlashes ? Slashed(steamExe) : steamExe;
-    ASSERT_TRUE(registry.Set("SteamPath", path));
-    ASSERT_TRUE(registry.Set("SteamExe", client));
+    const std::wstring path = c.forwardSlashes ? Slashed(steamPath) : steamPath;
+    const std::wstring client = c.forwardSlashes ? Slashed(steamExe) : steamExe;
+    ASSERT_TRUE(registry.Set(L"SteamPath", path));
+    ASSERT_TRUE(registry.Set(L"SteamExe", client));
     ASSERT_NO_FATAL_FAILURE(Install(*c.files));
     ASSERT_NO_FATAL_FAILURE(StartRunningClient());
     ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -376,7 +378,7 @@ class LaunchStop : public LaunchJourney, public testing::WithParamInterface<Stop
 TEST_P(LaunchStop, ShowsItsBoxAndLeavesTheConfigurationAlone) {
     const StopCase& c = GetParam();
     if (c.removeSteamPath) {
-        registry.Remove("SteamPath");
+        registry.Remove(L"SteamPath");
     }
     ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
     for (int i = 0; i < c.runningClients; ++i) {
@@ -423,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Box 4: the configuration is rewritten, the client does not start.
 
 TEST_F(LaunchJourney, ClientThatDoesNotStartLeavesTheProgramOpenForAnotherTry) {
-    ASSERT_TRUE(registry.Set("SteamExe", Narrow(steam.File(L"missing.exe"))));
+    ASSERT_TRUE(registry.Set(L"SteamExe", steam.File(L"missing.exe")));
     ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
     ASSERT_NO_FATAL_FAILURE(StartRunningClient());
     ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -478,7 +480,7 @@ TEST_P(HeldCompanion, IsReportedOnceKeptAsItWasAndTheClientStillStarts) {
     ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
     const wchar_t* heldName = L"config\\config.vdf.async";
     std::optional<HeldByAnotherProcess> holder;
-    holder.emplace(Narrow(steam.File(heldName)), GetParam().shareReadWrite);
+    holder.emplace(steam.File(heldName), GetParam().shareReadWrite);
     ASSERT_TRUE(holder->Holding());
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));

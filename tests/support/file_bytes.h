@@ -2,6 +2,7 @@
 
 // Whole files as bytes, for the tests' fixtures and checks. Portable: the unit tests use it
 // natively as well as under Wine.
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@ namespace zandrel::test_support {
 
 // Writes `bytes` exactly (binary) as the whole file at `path`, which is created or emptied
 // first; true when all of them were written.
-inline bool WriteBytes(const std::string& path, std::string_view bytes) {
+inline bool WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
@@ -23,8 +24,8 @@ inline bool WriteBytes(const std::string& path, std::string_view bytes) {
 // The bytes of the file at `path`, also while another process has it open for writing;
 // nullopt when it cannot be read. The program's own reading routine, which the file tests
 // check on their own.
-inline std::optional<std::string> ReadBytes(const std::string& path) {
-    return files::ReadWholeFile(path);
+inline std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
+    return files::ReadWholeFile(path.native());
 }
 
 }  // namespace zandrel::test_support

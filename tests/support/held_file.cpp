@@ -4,22 +4,22 @@
 
 namespace zandrel::test_support {
 
-HeldByAnotherProcess::HeldByAnotherProcess(const std::string& path, bool shareReadWrite) {
+HeldByAnotherProcess::HeldByAnotherProcess(const std::wstring& path, bool shareReadWrite) {
     static std::atomic<unsigned> counter{0};
-    const std::string tag =
-        std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    const std::string readyName = "zandrel-hold-ready-" + tag;
-    const std::string releaseName = "zandrel-hold-release-" + tag;
-    ready.Reset(::CreateEventA(nullptr, TRUE, FALSE, readyName.c_str()));
-    release.Reset(::CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str()));
-    std::string command = std::string("\"") + ZANDREL_HOLD_FILE + "\" \"" + path + "\" " +
-                          (shareReadWrite ? "readwrite" : "none") + " " + readyName + " " +
-                          releaseName;
-    STARTUPINFOA startup{};
+    const std::wstring tag =
+        std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+    const std::wstring readyName = L"zandrel-hold-ready-" + tag;
+    const std::wstring releaseName = L"zandrel-hold-release-" + tag;
+    ready.Reset(::CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
+    release.Reset(::CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str()));
+    std::wstring command = std::wstring(L"\"") + L"" ZANDREL_HOLD_FILE + L"\" \"" + path + L"\" " +
+                           (shareReadWrite ? L"readwrite" : L"none") + L" " + readyName + L" " +
+                           releaseName;
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (ready && release &&
-        ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+        ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                          &startup, &info)) {
         process.Reset(info.hProcess);
         files::UniqueHandle thread(info.hThread);

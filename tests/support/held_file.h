@@ -12,7 +12,7 @@ namespace zandrel::test_support {
 // as long as this object lives, sharing nothing or sharing reading and writing.
 class HeldByAnotherProcess {
   public:
-    HeldByAnotherProcess(const std::string& path, bool shareReadWrite);
+    HeldByAnotherProcess(const std::wstring& path, bool shareReadWrite);
     HeldByAnotherProcess(const HeldByAnotherProcess&) = delete;
     HeldByAnotherProcess& operator=(const HeldByAnotherProcess&) = delete;
     ~HeldByAnotherProcess() { Release(); }

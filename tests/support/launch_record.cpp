@@ -13,9 +13,32 @@ constexpr std::string_view kCommandLine = "command line: ";
 constexpr std::string_view kWorkingFolder = "working folder: ";
 constexpr std::string_view kLineEnd = "\r\n";
 
+std::string Utf8(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(text.size());
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring FromUtf8(std::string_view bytes) {
+    if (bytes.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(bytes.size());
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, nullptr, 0);
+    std::wstring text(static_cast<size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, text.data(), size);
+    return text;
+}
+
 // The text after `label` up to the end of its line at `pos`, moving `pos` past the line;
 // false when `bytes` holds no whole line with that label there.
-bool TakeLine(std::string_view bytes, size_t& pos, std::string_view label, std::string& value) {
+bool TakeLine(std::string_view bytes, size_t& pos, std::string_view label, std::wstring& value) {
     if (bytes.substr(pos, label.size()) != label) {
         return false;
     }
@@ -23,7 +46,7 @@ bool TakeLine(std::string_view bytes, size_t& pos, std::string_view label, std::
     if (end == std::string_view::npos) {
         return false;
     }
-    value = std::string(bytes.substr(pos + label.size(), end - pos - label.size()));
+    value = FromUtf8(bytes.substr(pos + label.size(), end - pos - label.size()));
     pos = end + kLineEnd.size();
     return true;
 }
@@ -31,27 +54,27 @@ bool TakeLine(std::string_view bytes, size_t& pos, std::string_view label, std::
 }  // namespace
 
 void PrintTo(const LaunchRecord& record, std::ostream* out) {
-    *out << "{command line: " << record.commandLine << ", working folder: " << record.workingFolder
-         << "}";
+    *out << "{command line: " << Utf8(record.commandLine)
+         << ", working folder: " << Utf8(record.workingFolder) << "}";
 }
 
-std::string LaunchRecordEntry(std::string_view commandLine, std::string_view workingFolder) {
+std::string LaunchRecordEntry(std::wstring_view commandLine, std::wstring_view workingFolder) {
     std::string entry(kCommandLine);
-    entry += commandLine;
+    entry += Utf8(commandLine);
     entry += kLineEnd;
     entry += kWorkingFolder;
-    entry += workingFolder;
+    entry += Utf8(workingFolder);
     entry += kLineEnd;
     return entry;
 }
 
-std::string LaunchRecordBeside(const std::string& exePath) {
-    const size_t slash = exePath.find_last_of("\\/");
-    return (slash == std::string::npos ? std::string() : exePath.substr(0, slash + 1)) +
+std::wstring LaunchRecordBeside(const std::wstring& exePath) {
+    const size_t slash = exePath.find_last_of(L"\\/");
+    return (slash == std::wstring::npos ? std::wstring() : exePath.substr(0, slash + 1)) +
            kLaunchRecordFile;
 }
 
-std::vector<LaunchRecord> ReadLaunchRecords(const std::string& path) {
+std::vector<LaunchRecord> ReadLaunchRecords(const std::wstring& path) {
     std::vector<LaunchRecord> records;
     const std::string bytes = ReadBytes(path).value_or("");
     size_t pos = 0;
@@ -63,7 +86,7 @@ std::vector<LaunchRecord> ReadLaunchRecords(const std::string& path) {
     return records;
 }
 
-std::vector<LaunchRecord> WaitForLaunchRecords(const std::string& path) {
+std::vector<LaunchRecord> WaitForLaunchRecords(const std::wstring& path) {
     for (int i = 0; i < 400; ++i) {
         std::vector<LaunchRecord> records = ReadLaunchRecords(path);
         if (!records.empty()) {

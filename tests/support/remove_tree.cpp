@@ -6,25 +6,25 @@
 
 namespace zandrel::test_support {
 
-bool RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA found{};
-    const files::UniqueFindHandle search(::FindFirstFileA((path + "\\*").c_str(), &found));
+bool RemoveTree(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    const files::UniqueFindHandle search(::FindFirstFileW((path + L"\\*").c_str(), &found));
     if (search) {
         do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..") {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") {
                 continue;
             }
-            const std::string child = path + "\\" + name;
-            ::SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            const std::wstring child = path + L"\\" + name;
+            ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
                 RemoveTree(child);
             } else {
-                ::DeleteFileA(child.c_str());
+                ::DeleteFileW(child.c_str());
             }
-        } while (::FindNextFileA(search.Get(), &found));
+        } while (::FindNextFileW(search.Get(), &found));
     }
-    return ::RemoveDirectoryA(path.c_str()) != FALSE;
+    return ::RemoveDirectoryW(path.c_str()) != FALSE;
 }
 
 }  // namespace zandrel::test_support

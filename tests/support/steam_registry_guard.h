@@ -8,7 +8,7 @@
 
 namespace zandrel::test_support {
 
-inline constexpr const char* kSteamKey = "Software\\Valve\\Steam";
+inline constexpr const wchar_t* kSteamKey = L"Software\\Valve\\Steam";
 
 // Saves the values of HKCU\Software\Valve\Steam and puts them back (or removes the key when
 // there was none) at the end; sets and removes values in between.
@@ -18,12 +18,12 @@ class SteamRegistryGuard {
     SteamRegistryGuard(const SteamRegistryGuard&) = delete;
     SteamRegistryGuard& operator=(const SteamRegistryGuard&) = delete;
     ~SteamRegistryGuard();
-    bool Set(const std::string& name, const std::string& value) const;
-    void Remove(const std::string& name) const;
+    bool Set(const std::wstring& name, const std::wstring& value) const;
+    void Remove(const std::wstring& name) const;
 
   private:
     struct SavedValue {
-        std::string name;
+        std::wstring name;
         DWORD type;
         std::vector<BYTE> data;
     };

@@ -12,13 +12,13 @@ constexpr UINT kPing = WM_APP + 1;
 // Gives the thread its message queue, so messages can be posted to it.
 void EnsureQueue() {
     MSG msg;
-    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
 // Posts one ping to the thread whose id `target` holds, 100 ms after it starts.
 DWORD WINAPI PostPingLater(void* target) {
     ::Sleep(100);
-    ::PostThreadMessageA(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(target)), kPing, 0, 0);
+    ::PostThreadMessageW(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(target)), kPing, 0, 0);
     return 0;
 }
 
@@ -29,13 +29,13 @@ class QueuePumpWindow : public testing::FakeLaunchWindow {
     void PumpPendingEvents() override {
         ++pumpCount;
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
-            ::GetMessageA(&msg, nullptr, 0, 0);
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
+            ::GetMessageW(&msg, nullptr, 0, 0);
             if (msg.message == kPing) {
                 ++pings;
             }
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
     }
     int pings = 0;
@@ -52,7 +52,7 @@ TEST(WaitWithEvents, LastsItsTimeAndDispatchesWhatArrives) {
     EnsureQueue();
     QueuePumpWindow window;
     // One message before the wait, one from another thread while it waits.
-    ::PostThreadMessageA(::GetCurrentThreadId(), kPing, 0, 0);
+    ::PostThreadMessageW(::GetCurrentThreadId(), kPing, 0, 0);
     const DWORD thread = ::GetCurrentThreadId();
     HANDLE poster =
         ::CreateThread(nullptr, 0, PostPingLater,
@@ -72,15 +72,15 @@ TEST(WaitWithEvents, QuitMessageStaysQueued) {
     EnsureQueue();
     QueuePumpWindow window;
     ::PostQuitMessage(7);
-    ::PostThreadMessageA(::GetCurrentThreadId(), kPing, 0, 0);
+    ::PostThreadMessageW(::GetCurrentThreadId(), kPing, 0, 0);
     WaitWithEvents(100, window);
     MSG msg;
-    ASSERT_TRUE(::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(msg.wParam, 7u);
     // A posted quit comes after the messages posted before it.
     EXPECT_EQ(window.pings, 1);
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
 }
 

@@ -20,8 +20,8 @@ using test_support::TempFolder;
 using test_support::WriteBytes;
 using Names = std::vector<std::string>;
 
-DWORD Attributes(const std::string& path) {
-    return ::GetFileAttributesA(path.c_str());
+DWORD Attributes(const Path& path) {
+    return ::GetFileAttributesW(path.c_str());
 }
 
 class FilesWin32 : public ::testing::Test {
@@ -30,9 +30,9 @@ class FilesWin32 : public ::testing::Test {
 };
 
 TEST_F(FilesWin32, ReadWholeFileWhileAnotherHandleWritesToIt) {
-    const std::string path = folder.File("config.vdf");
+    const Path path = folder.File("config.vdf");
     WriteBytes(path, "");
-    UniqueHandle writer(::CreateFileA(path.c_str(), GENERIC_WRITE,
+    UniqueHandle writer(::CreateFileW(path.c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(writer.Valid());
@@ -49,7 +49,7 @@ TEST_F(FilesWin32, ReadWholeFileWhileAnotherHandleWritesToIt) {
 }
 
 TEST_F(FilesWin32, ReadWholeFileFailsOnAFileHeldWithoutSharingAndOnFolders) {
-    const std::string path = folder.File("locked.vdf");
+    const Path path = folder.File("locked.vdf");
     WriteBytes(path, "x");
     {
         HeldByAnotherProcess exclusive(path, false);
@@ -57,9 +57,9 @@ TEST_F(FilesWin32, ReadWholeFileFailsOnAFileHeldWithoutSharingAndOnFolders) {
         EXPECT_EQ(ReadWholeFile(path), std::nullopt);
     }
     EXPECT_EQ(ReadWholeFile(path), "x");
-    EXPECT_EQ(ReadWholeFile(folder.Path().string()), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(folder.Path().native()), std::nullopt);
     EXPECT_EQ(ReadWholeFile(folder.File("missing")), std::nullopt);
-    EXPECT_FALSE(FileExists(folder.Path().string()));
+    EXPECT_FALSE(FileExists(folder.Path().native()));
     EXPECT_FALSE(FileExists(folder.File("missing")));
     EXPECT_TRUE(FileExists(path));
 }
@@ -67,7 +67,7 @@ TEST_F(FilesWin32, ReadWholeFileFailsOnAFileHeldWithoutSharingAndOnFolders) {
 // A file that another process has open cannot be replaced, whether or not that process
 // shares it: the old bytes stay and no temporary file is left behind.
 TEST_F(FilesWin32, ReplaceFailsWhileAnotherProcessHoldsTheFile) {
-    const std::string path = folder.File("config.vdf");
+    const Path path = folder.File("config.vdf");
     const std::string old = "\"CM\"\t\"old\"\r\n";
     for (bool shareReadWrite : {false, true}) {
         SCOPED_TRACE(shareReadWrite ? "held sharing read and write" : "held without sharing");
@@ -89,10 +89,10 @@ TEST_F(FilesWin32, ReplaceFailsWhileAnotherProcessHoldsTheFile) {
 }
 
 TEST_F(FilesWin32, ReplaceFailsOnAReadOnlyFileUntilItsAttributesAreReset) {
-    const std::string path = folder.File("config.vdf");
+    const Path path = folder.File("config.vdf");
     WriteBytes(path, "old");
     ASSERT_TRUE(
-        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
     const DWORD before = Attributes(path);
     // Wine lets a rename replace a read-only file; the save must refuse it as Windows does.
     EXPECT_FALSE(ReplaceFileSafely(path, "new"));
@@ -108,14 +108,14 @@ TEST_F(FilesWin32, ReplaceFailsOnAReadOnlyFileUntilItsAttributesAreReset) {
 }
 
 TEST_F(FilesWin32, ReplacedAndNewFilesHaveOnlyTheArchiveAttribute) {
-    const std::string existing = folder.File("config.vdf");
+    const Path existing = folder.File("config.vdf");
     WriteBytes(existing, std::string(100000, 'x'));
-    ASSERT_TRUE(::SetFileAttributesA(existing.c_str(), FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(::SetFileAttributesW(existing.c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(ReplaceFileSafely(existing, "short"));
     EXPECT_EQ(ReadBytes(existing), "short");
     EXPECT_EQ(Attributes(existing), DWORD{FILE_ATTRIBUTE_ARCHIVE});
 
-    const std::string created = folder.File("config.vdf.async_1");
+    const Path created = folder.File("config.vdf.async_1");
     EXPECT_TRUE(ReplaceFileSafely(created, ""));
     EXPECT_EQ(ReadBytes(created), "");
     EXPECT_EQ(Attributes(created), DWORD{FILE_ATTRIBUTE_ARCHIVE});
@@ -124,41 +124,42 @@ TEST_F(FilesWin32, ReplacedAndNewFilesHaveOnlyTheArchiveAttribute) {
 
 TEST_F(FilesWin32, ReplaceIntoAMissingFolderOrOntoAFolderFails) {
     EXPECT_FALSE(ReplaceFileSafely(folder.File("missing\\config.vdf"), "x"));
-    EXPECT_FALSE(ReplaceFileSafely("", "x"));
-    ASSERT_TRUE(::CreateDirectoryA(folder.File("sub").c_str(), nullptr));
+    EXPECT_FALSE(ReplaceFileSafely(Path(), "x"));
+    ASSERT_TRUE(::CreateDirectoryW(folder.File("sub").c_str(), nullptr));
     EXPECT_FALSE(ReplaceFileSafely(folder.File("sub"), "x"));
     EXPECT_EQ(folder.Names(), Names{"sub"});
 }
 
-// Folder names in code page 936, one of them with a character whose second byte is 5C ("\").
-TEST_F(FilesWin32, ReplaceWorksInFoldersWithTwoByteNames) {
-    for (const std::string name : {"\xD6\xD0\xCE\xC4", "\x95\\x"}) {
-        const std::string sub = folder.Path().string() + "\\" + name;
-        ASSERT_TRUE(::CreateDirectoryA(sub.c_str(), nullptr)) << name;
-        const std::string path = sub + "\\Steam_parameter.ini";
+// Folder names with characters of several bytes in code page 936 and UTF-8: one whose second
+// byte in code page 936 is 5C ("\\"), one and three Chinese characters, an accent, Japanese.
+TEST_F(FilesWin32, ReplaceWorksInFoldersWithNamesBeyondAscii) {
+    for (const std::wstring name : {L"中文", L"昞x", L"中", L"游戏工", L"Café", L"ゲーム"}) {
+        const Path sub = folder.Path().native() + L"\\" + name;
+        ASSERT_TRUE(::CreateDirectoryW(sub.c_str(), nullptr)) << name;
+        const Path path = sub + L"\\Steam_parameter.ini";
         WriteBytes(path, "old");
         EXPECT_TRUE(ReplaceFileSafely(path, "new")) << name;
         EXPECT_EQ(ReadWholeFile(path), "new") << name;
         // Only the target is left in the folder.
-        WIN32_FIND_DATAA found{};
-        UniqueFindHandle search(::FindFirstFileA((sub + "\\*.*").c_str(), &found));
+        WIN32_FIND_DATAW found{};
+        UniqueFindHandle search(::FindFirstFileW((sub + L"\\*.*").c_str(), &found));
         ASSERT_TRUE(search.Valid());
-        Names names;
+        std::vector<std::wstring> names;
         do {
             names.emplace_back(found.cFileName);
-        } while (::FindNextFileA(search.Get(), &found));
+        } while (::FindNextFileW(search.Get(), &found));
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (Names{".", "..", "Steam_parameter.ini"})) << name;
+        EXPECT_EQ(names, (std::vector<std::wstring>{L".", L"..", L"Steam_parameter.ini"})) << name;
     }
 }
 
 TEST(FilesWin32Program, ExecutablePathNamesThisProgram) {
-    const std::string path = ExecutablePath();
+    const Path path = ExecutablePath();
     ASSERT_GT(path.size(), 3u);
-    EXPECT_EQ(path.substr(1, 2), ":\\") << path;
-    const std::string ending = "\\windows_tests.exe";
+    EXPECT_EQ(path.substr(1, 2), L":\\") << path;
+    const Path ending = L"\\windows_tests.exe";
     ASSERT_GT(path.size(), ending.size());
-    EXPECT_EQ(::lstrcmpiA(path.substr(path.size() - ending.size()).c_str(), ending.c_str()), 0)
+    EXPECT_EQ(::lstrcmpiW(path.substr(path.size() - ending.size()).c_str(), ending.c_str()), 0)
         << path;
     EXPECT_TRUE(FileExists(path));
 }

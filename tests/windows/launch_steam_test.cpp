@@ -55,9 +55,9 @@ const std::string kConfig =
 
 // Files of the sandbox's config folder: the companions (names containing "config.vdf.async")
 // are rewritten; the others, and the file inside a subfolder, are not.
-const char* const kCompanions[] = {"config.vdf.async", "x.config.vdf.async.1"};
-const char* const kBystanders[] = {"CONFIG.VDF.ASYNC.2", "config.vdf.asyn", "other.txt",
-                                   "config.vdf.async.d\\inner.config.vdf.async"};
+const wchar_t* const kCompanions[] = {L"config.vdf.async", L"x.config.vdf.async.1"};
+const wchar_t* const kBystanders[] = {L"CONFIG.VDF.ASYNC.2", L"config.vdf.asyn", L"other.txt",
+                                      L"config.vdf.async.d\\inner.config.vdf.async"};
 
 // A Steam installation in a temporary folder, named in the registry with forward slashes
 // as the Steam client writes them, a stand-in steam.exe that runs before the click, and the
@@ -70,31 +70,31 @@ class LaunchSteamJourney : public ::testing::Test {
         window.rows = {std::string(kHongKong), std::string(kMadrid)};
         window.selectedRow = 1;
 
-        ASSERT_TRUE(::CreateDirectoryA(steamFolder.c_str(), nullptr));
-        ASSERT_TRUE(::CreateDirectoryA(configFolder.c_str(), nullptr));
-        ASSERT_TRUE(::CreateDirectoryA((configFolder + "\\config.vdf.async.d").c_str(), nullptr));
-        ASSERT_TRUE(WriteBytes(configFolder + "\\config.vdf", kConfig));
-        for (const char* name : kCompanions) {
-            ASSERT_TRUE(WriteBytes(configFolder + "\\" + name, kConfig));
+        ASSERT_TRUE(::CreateDirectoryW(steamFolder.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW(configFolder.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW((configFolder + L"\\config.vdf.async.d").c_str(), nullptr));
+        ASSERT_TRUE(WriteBytes(configFolder + L"\\config.vdf", kConfig));
+        for (const wchar_t* name : kCompanions) {
+            ASSERT_TRUE(WriteBytes(configFolder + L"\\" + name, kConfig));
         }
-        for (const char* name : kBystanders) {
-            ASSERT_TRUE(WriteBytes(configFolder + "\\" + name, kConfig));
+        for (const wchar_t* name : kBystanders) {
+            ASSERT_TRUE(WriteBytes(configFolder + L"\\" + name, kConfig));
         }
-        ASSERT_TRUE(testing::CopyStandIn(steamFolder + "\\steam.exe"));
-        ASSERT_TRUE(::CreateDirectoryA((sandbox / "old").c_str(), nullptr));
-        running = StandIn::Start(sandbox / "old\\steam.exe");
+        ASSERT_TRUE(testing::CopyStandIn(steamFolder + L"\\steam.exe"));
+        ASSERT_TRUE(::CreateDirectoryW((sandbox / L"old").c_str(), nullptr));
+        running = StandIn::Start(sandbox / L"old\\steam.exe");
         ASSERT_TRUE(running);
 
-        ASSERT_TRUE(registry.Set("SteamPath", Slashed(steamFolder)));
-        ASSERT_TRUE(registry.Set("SteamExe", Slashed(steamFolder + "\\steam.exe")));
+        ASSERT_TRUE(registry.Set(L"SteamPath", Slashed(steamFolder)));
+        ASSERT_TRUE(registry.Set(L"SteamExe", Slashed(steamFolder + L"\\steam.exe")));
     }
     void TearDown() override {
         running.reset();
         EndAllSteamProcesses();
     }
 
-    static std::string Slashed(std::string path) {
-        std::replace(path.begin(), path.end(), '\\', '/');
+    static std::wstring Slashed(std::wstring path) {
+        std::replace(path.begin(), path.end(), L'\\', L'/');
         return path;
     }
     std::string Rewritten(std::string_view region) const {
@@ -102,24 +102,24 @@ class LaunchSteamJourney : public ::testing::Test {
                                  data::RegionCmHost(catalogue, region), data::kCmHostSuffix);
     }
     LaunchOutcome Launch() { return LaunchSteam(window, catalogue, settings, settingsPath); }
-    std::optional<std::string> ConfigFile(const std::string& name) const {
-        return ReadBytes(configFolder + "\\" + name);
+    std::optional<std::string> ConfigFile(const std::wstring& name) const {
+        return ReadBytes(configFolder + L"\\" + name);
     }
     // Every config file other than the bystanders holds `expected`.
     void ExpectConfigFiles(const std::string& expected) const {
-        EXPECT_EQ(ConfigFile("config.vdf"), expected);
-        for (const char* name : kCompanions) {
+        EXPECT_EQ(ConfigFile(L"config.vdf"), expected);
+        for (const wchar_t* name : kCompanions) {
             EXPECT_EQ(ConfigFile(name), expected) << name;
         }
-        for (const char* name : kBystanders) {
+        for (const wchar_t* name : kBystanders) {
             EXPECT_EQ(ConfigFile(name), kConfig) << name;
         }
     }
     // The SteamExe of the registry in quotation marks, as the command line begins.
-    std::string QuotedSteamExe() const {
-        std::string quoted = "\"";
-        quoted.append(Slashed(steamFolder + "\\steam.exe"));
-        quoted.push_back('"');
+    std::wstring QuotedSteamExe() const {
+        std::wstring quoted = L"\"";
+        quoted.append(Slashed(steamFolder + L"\\steam.exe"));
+        quoted.push_back(L'"');
         return quoted;
     }
     std::string SavedParameters() const {
@@ -132,11 +132,11 @@ class LaunchSteamJourney : public ::testing::Test {
 
     SteamRegistryGuard registry;
     TempFolder sandbox;
-    const std::string steamFolder = sandbox / "Steam";
-    const std::string configFolder = steamFolder + "\\config";
-    const std::string settingsPath = sandbox / "Steam_parameter.ini";
+    const std::wstring steamFolder = sandbox / L"Steam";
+    const std::wstring configFolder = steamFolder + L"\\config";
+    const std::wstring settingsPath = sandbox / L"Steam_parameter.ini";
     // The record of the stand-in that the launch starts.
-    const std::string record = LaunchRecordBeside(steamFolder + "\\steam.exe");
+    const std::wstring record = LaunchRecordBeside(steamFolder + L"\\steam.exe");
     std::optional<StandIn> running;
     FakeLaunchWindow window;
     IniDocument catalogue;
@@ -155,8 +155,18 @@ TEST_F(LaunchSteamJourney, StartsTheClientWithTheRewrittenConfiguration) {
 
     const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
     ASSERT_FALSE(started.empty());
-    EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + " -tcp  \"-x\"");
-    EXPECT_NE(FindProcessId("steam.exe"), kNoProcess);
+    EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + L" -tcp  \"-x\"");
+    EXPECT_NE(FindProcessId(L"steam.exe"), kNoProcess);
+}
+
+// The parameters are the program's text (code page 936); the client sees them in UTF-16,
+// whatever the system's code page.
+TEST_F(LaunchSteamJourney, ChineseParametersReachTheClientAsTyped) {
+    window.parameters = {"-language \xBC\xF2\xCC\xE5\xD6\xD0\xCE\xC4 -x"};  // 简体中文
+    EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + L" -language 简体中文 -x");
 }
 
 TEST_F(LaunchSteamJourney, EmptyParametersEndTheCommandLineWithABlank) {
@@ -164,7 +174,7 @@ TEST_F(LaunchSteamJourney, EmptyParametersEndTheCommandLineWithABlank) {
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
     ASSERT_FALSE(started.empty());
-    EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + " ");
+    EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + L" ");
 }
 
 TEST_F(LaunchSteamJourney, RowChosenDuringTheFirstWaitIsWritten) {
@@ -204,7 +214,7 @@ TEST_F(LaunchSteamJourney, Box1NoRegionChangesNothing) {
 
 TEST_F(LaunchSteamJourney, Box2SteamStillRunning) {
     // Only the first steam.exe of the snapshot is terminated; the second one survives.
-    auto second = StandIn::Start(sandbox / "old\\steam.exe");
+    auto second = StandIn::Start(sandbox / L"old\\steam.exe");
     ASSERT_TRUE(second);
     EXPECT_EQ(Launch(), LaunchOutcome::kSteamRunning);
     EXPECT_THAT(window.messages, ElementsAre(kBox2));
@@ -214,7 +224,7 @@ TEST_F(LaunchSteamJourney, Box2SteamStillRunning) {
 }
 
 TEST_F(LaunchSteamJourney, Box3NoSteamPath) {
-    registry.Remove("SteamPath");
+    registry.Remove(L"SteamPath");
     EXPECT_EQ(Launch(), LaunchOutcome::kNoSteamPath);
     EXPECT_THAT(window.messages, ElementsAre(kBox3));
     EXPECT_TRUE(running->WaitForEnd());
@@ -223,9 +233,9 @@ TEST_F(LaunchSteamJourney, Box3NoSteamPath) {
 }
 
 TEST_F(LaunchSteamJourney, Box4ClientDoesNotStart) {
-    for (const std::string& exe : {Slashed(steamFolder + "\\missing.exe"), std::string()}) {
+    for (const std::wstring& exe : {Slashed(steamFolder + L"\\missing.exe"), std::wstring()}) {
         window.messages.clear();
-        ASSERT_TRUE(registry.Set("SteamExe", exe));
+        ASSERT_TRUE(registry.Set(L"SteamExe", exe));
         EXPECT_EQ(Launch(), LaunchOutcome::kStartFailed) << exe;
         EXPECT_THAT(window.messages, ElementsAre(kBox4));
     }
@@ -236,20 +246,20 @@ TEST_F(LaunchSteamJourney, Box4ClientDoesNotStart) {
 }
 
 TEST_F(LaunchSteamJourney, SecondClickAfterBox4ListsTheFolderAfresh) {
-    ASSERT_TRUE(registry.Set("SteamExe", Slashed(steamFolder + "\\missing.exe")));
+    ASSERT_TRUE(registry.Set(L"SteamExe", Slashed(steamFolder + L"\\missing.exe")));
     EXPECT_EQ(Launch(), LaunchOutcome::kStartFailed);
-    ASSERT_TRUE(::DeleteFileA((configFolder + "\\x.config.vdf.async.1").c_str()));
-    ASSERT_TRUE(WriteBytes(configFolder + "\\config.vdf.async", kConfig));
+    ASSERT_TRUE(::DeleteFileW((configFolder + L"\\x.config.vdf.async.1").c_str()));
+    ASSERT_TRUE(WriteBytes(configFolder + L"\\config.vdf.async", kConfig));
     window.selectedRow = 2;
     EXPECT_EQ(Launch(), LaunchOutcome::kStartFailed);
-    EXPECT_EQ(ConfigFile("config.vdf"), Rewritten(kMadrid));
-    EXPECT_EQ(ConfigFile("config.vdf.async"), Rewritten(kMadrid));
-    EXPECT_EQ(ConfigFile("x.config.vdf.async.1"), std::nullopt);
+    EXPECT_EQ(ConfigFile(L"config.vdf"), Rewritten(kMadrid));
+    EXPECT_EQ(ConfigFile(L"config.vdf.async"), Rewritten(kMadrid));
+    EXPECT_EQ(ConfigFile(L"x.config.vdf.async.1"), std::nullopt);
 }
 
 TEST_F(LaunchSteamJourney, WriteFailureIsReportedAndTheLaunchGoesOn) {
     // A companion held open without sharing by another process cannot be rewritten.
-    const std::string held = configFolder + "\\config.vdf.async";
+    const std::wstring held = configFolder + L"\\config.vdf.async";
     std::optional<HeldByAnotherProcess> holder;
     holder.emplace(held, false);
     ASSERT_TRUE(holder->Holding());
@@ -257,9 +267,9 @@ TEST_F(LaunchSteamJourney, WriteFailureIsReportedAndTheLaunchGoesOn) {
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     holder.reset();
-    EXPECT_EQ(ConfigFile("config.vdf"), Rewritten(kHongKong));
-    EXPECT_EQ(ConfigFile("config.vdf.async"), kConfig);
-    EXPECT_EQ(ConfigFile("x.config.vdf.async.1"), Rewritten(kHongKong));
+    EXPECT_EQ(ConfigFile(L"config.vdf"), Rewritten(kHongKong));
+    EXPECT_EQ(ConfigFile(L"config.vdf.async"), kConfig);
+    EXPECT_EQ(ConfigFile(L"x.config.vdf.async.1"), Rewritten(kHongKong));
     EXPECT_FALSE(WaitForLaunchRecords(record).empty());
 }
 

@@ -25,44 +25,44 @@ void EndProcess(std::uint32_t id) {
 class ProcessStart : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(::CreateDirectoryA((folder / "work dir").c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW((folder / L"work dir").c_str(), nullptr));
         ASSERT_TRUE(CopyStandIn(exe));
     }
     TempFolder folder;
-    const std::string exe = folder / "client.exe";
-    const std::string record = LaunchRecordBeside(exe);
+    const std::wstring exe = folder / L"client.exe";
+    const std::wstring record = LaunchRecordBeside(exe);
 };
 
 TEST_F(ProcessStart, PassesCommandLineAndWorkingFolder) {
     // Neither quoted nor escaped by the routine: the new process sees exactly this.
-    const std::string commandLine = "\"" + exe + "\" -udp  -x \"quoted arg\" ";
-    const std::uint32_t id = StartProcess(exe, folder / "work dir", false, commandLine);
+    const std::wstring commandLine = L"\"" + exe + L"\" -udp  -x \"quoted arg\" 中文 Café ゲーム ";
+    const std::uint32_t id = StartProcess(exe, folder / L"work dir", false, commandLine);
     ASSERT_NE(id, 0u);
     const std::vector<LaunchRecord> recorded = WaitForLaunchRecords(record);
     EndProcess(id);
-    const std::vector<LaunchRecord> expected{{commandLine, folder / "work dir"}};
+    const std::vector<LaunchRecord> expected{{commandLine, folder / L"work dir"}};
     EXPECT_EQ(recorded, expected);
 }
 
 TEST_F(ProcessStart, HiddenStartsAsWell) {
-    const std::uint32_t id = StartProcess(exe, folder.Path(), true, "\"" + exe + "\"");
+    const std::uint32_t id = StartProcess(exe, folder.Path(), true, L"\"" + exe + L"\"");
     EXPECT_NE(id, 0u);
     EndProcess(id);
 }
 
 TEST_F(ProcessStart, NothingStartedGivesZero) {
     struct Case {
-        std::string application;
-        std::string folder;
+        std::wstring application;
+        std::wstring folder;
     };
     const Case cases[] = {
-        {folder / "missing.exe", folder.Path()},
-        {exe, folder / "missing folder"},
-        {"", folder.Path()},
+        {folder / L"missing.exe", folder.Path()},
+        {exe, folder / L"missing folder"},
+        {L"", folder.Path()},
     };
     for (const Case& c : cases) {
         const std::uint32_t id =
-            StartProcess(c.application, c.folder, false, "\"" + c.application + "\" -x");
+            StartProcess(c.application, c.folder, false, L"\"" + c.application + L"\" -x");
         EXPECT_EQ(id, 0u) << c.application << " in " << c.folder;
         if (id != 0) {
             EndProcess(id);

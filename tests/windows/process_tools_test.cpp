@@ -18,10 +18,10 @@ using testing::TempFolder;
 // The id of the first process of a fresh snapshot that is one of `a` or `b`.
 DWORD FirstInSnapshot(DWORD a, DWORD b) {
     files::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32 entry{};
+    PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32First(snapshot.Get(), &entry); more;
-         more = ::Process32Next(snapshot.Get(), &entry)) {
+    for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+         more = ::Process32NextW(snapshot.Get(), &entry)) {
         if (entry.th32ProcessID == a || entry.th32ProcessID == b) {
             return entry.th32ProcessID;
         }
@@ -37,8 +37,8 @@ class ProcessTools : public ::testing::Test {
 };
 
 struct NameCase {
-    const char* exeName;
-    const char* wanted;
+    const wchar_t* exeName;
+    const wchar_t* wanted;
     bool found;
 };
 
@@ -55,47 +55,50 @@ TEST_P(ProcessNames, WholeNameWithAsciiLettersFolded) {
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     ProcessNames,
-    ::testing::Values(NameCase{"steam.exe", "steam.exe", true},
-                      NameCase{"STEAM.EXE", "steam.exe", true},
-                      NameCase{"Steam.exe", "steam.exe", true},
-                      NameCase{"steam.exe", "STEAM.exe", true},
-                      NameCase{"steam.exe.old", "steam.exe", false},
-                      NameCase{"mysteam.exe", "steam.exe", false},
-                      NameCase{"steam.exe", "steam", false},
-                      // full-width A3 C1 and A3 E1 differ only as letters outside A to Z
-                      NameCase{"\xA3\xC1.exe", "\xA3\xE1.exe", false},
-                      NameCase{"\xA3\xC1.exe", "\xA3\xC1.EXE", true},
-                      // 81 41 and 81 61 differ only in a second byte that looks like A / a
-                      NameCase{"\x81\x41.exe", "\x81\x61.exe", false}));
+    ::testing::Values(NameCase{L"steam.exe", L"steam.exe", true},
+                      NameCase{L"STEAM.EXE", L"steam.exe", true},
+                      NameCase{L"Steam.exe", L"steam.exe", true},
+                      NameCase{L"steam.exe", L"STEAM.exe", true},
+                      NameCase{L"steam.exe.old", L"steam.exe", false},
+                      NameCase{L"mysteam.exe", L"steam.exe", false},
+                      NameCase{L"steam.exe", L"steam", false},
+                      // full-width Ａ and ａ differ only as letters outside A to Z
+                      NameCase{L"Ａ.exe", L"ａ.exe", false},
+                      NameCase{L"Ａ.exe", L"Ａ.EXE", true},
+                      // É and é: letters outside A to Z are not folded
+                      NameCase{L"Caf\u00C9.exe", L"Caf\u00E9.exe", false},
+                      // 丄 (81 41 in code page 936) and 乤 (81 61) differ in a second byte that
+                      // looks like A / a
+                      NameCase{L"丄.exe", L"乤.exe", false}));
 
 TEST_F(ProcessTools, NoProcessGivesMinusOne) {
-    EXPECT_EQ(FindProcessId("steam.exe"), kNoProcess);
-    EXPECT_EQ(FindProcessId(""), kNoProcess);
+    EXPECT_EQ(FindProcessId(L"steam.exe"), kNoProcess);
+    EXPECT_EQ(FindProcessId(L""), kNoProcess);
 }
 
 TEST_F(ProcessTools, TerminatesOnlyTheFirstOfTwo) {
-    auto one = StandIn::Start(folder / "steam.exe");
-    auto two = StandIn::Start(folder / "steam.exe");
+    auto one = StandIn::Start(folder / L"steam.exe");
+    auto two = StandIn::Start(folder / L"steam.exe");
     ASSERT_TRUE(one && two);
     const DWORD first = FirstInSnapshot(one->Id(), two->Id());
     const StandIn& firstProcess = first == one->Id() ? *one : *two;
     const StandIn& secondProcess = first == one->Id() ? *two : *one;
 
-    EXPECT_EQ(FindProcessId("steam.exe"), static_cast<std::int32_t>(first));
-    TerminateProcessByName("steam.exe");
+    EXPECT_EQ(FindProcessId(L"steam.exe"), static_cast<std::int32_t>(first));
+    TerminateProcessByName(L"steam.exe");
     EXPECT_TRUE(firstProcess.WaitForEnd());
     EXPECT_TRUE(secondProcess.Running());
-    EXPECT_EQ(FindProcessId("steam.exe"), static_cast<std::int32_t>(secondProcess.Id()));
+    EXPECT_EQ(FindProcessId(L"steam.exe"), static_cast<std::int32_t>(secondProcess.Id()));
 
-    TerminateProcessByName("steam.exe");
+    TerminateProcessByName(L"steam.exe");
     EXPECT_TRUE(secondProcess.WaitForEnd());
-    EXPECT_EQ(FindProcessId("steam.exe"), kNoProcess);
+    EXPECT_EQ(FindProcessId(L"steam.exe"), kNoProcess);
 }
 
 TEST_F(ProcessTools, TerminateWithoutMatchLeavesOthersRunning) {
-    auto other = StandIn::Start(folder / "mysteam.exe");
+    auto other = StandIn::Start(folder / L"mysteam.exe");
     ASSERT_TRUE(other);
-    TerminateProcessByName("steam.exe");
+    TerminateProcessByName(L"steam.exe");
     // Terminating is immediate when it happens; give it the launch's half second anyway.
     ::Sleep(500);
     EXPECT_TRUE(other->Running());

@@ -50,7 +50,7 @@ class RewriteSteamConfigFile : public ::testing::Test {
     IniDocument catalogue;
     FakeLaunchWindow window;
     TempFolder folder;
-    const std::string path = folder / "config.vdf";
+    const std::wstring path = folder / L"config.vdf";
 };
 
 TEST_F(RewriteSteamConfigFile, RewritesTheSelectedRegion) {
@@ -61,7 +61,7 @@ TEST_F(RewriteSteamConfigFile, RewritesTheSelectedRegion) {
     EXPECT_EQ(*written, Expected(kOriginal, kHongKong));
     EXPECT_NE(written->find("ext1-hkg1.steamserver.net:443"), std::string::npos);
     EXPECT_THAT(window.messages, IsEmpty());
-    EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre("config.vdf"));
+    EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre(L"config.vdf"));
 }
 
 TEST_F(RewriteSteamConfigFile, RegionIsReadOnceAtTheStart) {
@@ -84,10 +84,10 @@ TEST_F(RewriteSteamConfigFile, RegionIsReadOnceAtTheStart) {
 
 TEST_F(RewriteSteamConfigFile, ReadOnlyFileIsRewrittenAndLeftWritable) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWritten);
     EXPECT_EQ(ReadBytes(path), Expected(kOriginal, kHongKong));
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
     EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
     EXPECT_THAT(window.messages, IsEmpty());
 }
@@ -99,7 +99,7 @@ TEST_F(RewriteSteamConfigFile, MissingFileIsCreatedEmpty) {
 }
 
 TEST_F(RewriteSteamConfigFile, MissingFolderShowsTheBox) {
-    const std::string nowhere = folder / "missing\\config.vdf";
+    const std::wstring nowhere = folder / L"missing\\config.vdf";
     EXPECT_EQ(RewriteSteamConfig(nowhere, catalogue, window), RewriteOutcome::kWriteFailed);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     EXPECT_THAT(FolderEntries(folder.Path()), IsEmpty());
@@ -116,12 +116,12 @@ TEST_F(RewriteSteamConfigFile, FileHeldByAnotherProcessStaysWhole) {
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     holder.reset();  // lets the holder go, so the file can be read again
     EXPECT_EQ(ReadBytes(path), kOriginal);
-    EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre("config.vdf"));
+    EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre(L"config.vdf"));
 }
 
 TEST_F(RewriteSteamConfigFile, NoRegionLeavesTheFileUntouched) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
     for (int row : {0, 3}) {  // cleared selection; a row the list does not have
         window.selectedRow = row;
         window.messages.clear();
@@ -129,28 +129,28 @@ TEST_F(RewriteSteamConfigFile, NoRegionLeavesTheFileUntouched) {
         EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     }
     EXPECT_EQ(ReadBytes(path), kOriginal);
-    EXPECT_NE(::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_NE(::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(RewriteSteamConfigFile, FullDiskKeepsTheOldFile) {
     // Run by helpers/full_disk.sh, which mounts a full tmpfs holding a config folder.
-    const char* fullFolder = std::getenv("ZANDREL_FULL_DISK_FOLDER");
+    const wchar_t* fullFolder = ::_wgetenv(L"ZANDREL_FULL_DISK_FOLDER");
     if (fullFolder == nullptr) {
         GTEST_SKIP() << "needs the full disk that tests/windows/helpers/full_disk.sh provides";
     }
-    std::string fullPath = std::string(fullFolder) + "\\config.vdf";
-    for (char& c : fullPath) {
-        c = c == '/' ? '\\' : c;
+    std::wstring fullPath = std::wstring(fullFolder) + L"\\config.vdf";
+    for (wchar_t& c : fullPath) {
+        c = c == L'/' ? L'\\' : c;
     }
-    const std::string folderPath = fullPath.substr(0, fullPath.rfind('\\'));
+    const std::wstring folderPath = fullPath.substr(0, fullPath.rfind(L'\\'));
     const auto before = ReadBytes(fullPath);
     ASSERT_TRUE(before);
     // Not one block is free for the new content, which is longer than the old anyway.
     EXPECT_EQ(RewriteSteamConfig(fullPath, catalogue, window), RewriteOutcome::kWriteFailed);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     EXPECT_EQ(ReadBytes(fullPath), before);
-    EXPECT_THAT(FolderEntries(folderPath), ElementsAre("config.vdf"));
+    EXPECT_THAT(FolderEntries(folderPath), ElementsAre(L"config.vdf"));
 }
 
 }  // namespace

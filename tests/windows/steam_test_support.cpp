@@ -7,9 +7,9 @@
 namespace zandrel::steam::testing {
 namespace {
 
-std::string StandInSource() {
-    std::string path = ZANDREL_STEAM_STAND_IN;
-    std::replace(path.begin(), path.end(), '/', '\\');
+std::wstring StandInSource() {
+    std::wstring path = L"" ZANDREL_STEAM_STAND_IN;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
     return path;
 }
 
@@ -17,51 +17,51 @@ std::string StandInSource() {
 
 TempFolder::TempFolder() {
     static std::atomic<int> counter{0};
-    char base[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, base);
-    path = std::string(base) + "zandrel-steam-" + std::to_string(::GetCurrentProcessId()) + "-" +
-           std::to_string(++counter);
+    wchar_t base[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, base);
+    path = std::wstring(base) + L"zandrel-steam-" + std::to_wstring(::GetCurrentProcessId()) +
+           L"-" + std::to_wstring(++counter);
     RemoveTree(path);
-    ::CreateDirectoryA(path.c_str(), nullptr);
+    ::CreateDirectoryW(path.c_str(), nullptr);
 }
 
 TempFolder::~TempFolder() {
     RemoveTree(path);
 }
 
-std::string TempFolder::operator/(std::string_view name) const {
-    return path + "\\" + std::string(name);
+std::wstring TempFolder::operator/(std::wstring_view name) const {
+    return path + L"\\" + std::wstring(name);
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found{};
-    files::UniqueFindHandle search(::FindFirstFileA((folder + "\\*").c_str(), &found));
+std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    files::UniqueFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &found));
     if (search) {
         do {
-            const std::string name = found.cFileName;
-            if (name != "." && name != "..") {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") {
                 names.push_back(name);
             }
-        } while (::FindNextFileA(search.Get(), &found));
+        } while (::FindNextFileW(search.Get(), &found));
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-bool CopyStandIn(const std::string& exePath) {
-    return ::CopyFileA(StandInSource().c_str(), exePath.c_str(), FALSE) != 0;
+bool CopyStandIn(const std::wstring& exePath) {
+    return ::CopyFileW(StandInSource().c_str(), exePath.c_str(), FALSE) != 0;
 }
 
-std::optional<StandIn> StandIn::Start(const std::string& exePath) {
-    if (::GetFileAttributesA(exePath.c_str()) == INVALID_FILE_ATTRIBUTES && !CopyStandIn(exePath)) {
+std::optional<StandIn> StandIn::Start(const std::wstring& exePath) {
+    if (::GetFileAttributesW(exePath.c_str()) == INVALID_FILE_ATTRIBUTES && !CopyStandIn(exePath)) {
         return std::nullopt;
     }
-    std::string commandLine = "\"" + exePath + "\"";
-    STARTUPINFOA startup{};
+    std::wstring commandLine = L"\"" + exePath + L"\"";
+    STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessA(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    if (!::CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           nullptr, &startup, &started)) {
         return std::nullopt;
     }

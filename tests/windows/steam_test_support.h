@@ -28,22 +28,22 @@ class TempFolder {
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder();
-    [[nodiscard]] const std::string& Path() const { return path; }
+    [[nodiscard]] const std::wstring& Path() const { return path; }
     // Path() + "\" + name.
-    [[nodiscard]] std::string operator/(std::string_view name) const;
+    [[nodiscard]] std::wstring operator/(std::wstring_view name) const;
 
   private:
-    std::string path;
+    std::wstring path;
 };
 
 // The names in `folder` (files and folders, without "." and ".."), sorted.
-std::vector<std::string> FolderEntries(const std::string& folder);
+std::vector<std::wstring> FolderEntries(const std::wstring& folder);
 
 // A running copy of the stand-in program (tests/support/programs/steam_stand_in.cpp).
 class StandIn {
   public:
     // Copies the stand-in to `exePath` (when not there yet) and starts it.
-    static std::optional<StandIn> Start(const std::string& exePath);
+    static std::optional<StandIn> Start(const std::wstring& exePath);
     StandIn(StandIn&&) = default;
     StandIn& operator=(StandIn&&) = default;
     ~StandIn();  // terminates the process if it still runs
@@ -61,7 +61,7 @@ class StandIn {
 };
 
 // Copies the stand-in program to `exePath`.
-bool CopyStandIn(const std::string& exePath);
+bool CopyStandIn(const std::wstring& exePath);
 
 // One message box the window was asked to show.
 struct ShownMessage {

@@ -177,7 +177,7 @@ ScratchFolder::~ScratchFolder() {
         return;
     }
     // A program of the test may still hold a file for a moment after it ended.
-    WaitUntil([this] { return test_support::RemoveTree(Narrow(path)); }, 5000);
+    WaitUntil([this] { return test_support::RemoveTree(path); }, 5000);
 }
 
 std::wstring ScratchFolder::File(std::wstring_view name) const {
@@ -190,7 +190,7 @@ std::wstring ScratchFolder::CopyIn(const std::wstring& source, std::wstring_view
 }
 
 bool ScratchFolder::WriteFile(std::wstring_view name, std::string_view bytes) const {
-    return test_support::WriteBytes(Narrow(File(name)), bytes);
+    return test_support::WriteBytes(File(name), bytes);
 }
 
 std::optional<std::string> ScratchFolder::ReadFile(std::wstring_view name) const {
@@ -198,7 +198,7 @@ std::optional<std::string> ScratchFolder::ReadFile(std::wstring_view name) const
 }
 
 std::optional<std::string> ReadFileBytes(const std::wstring& path) {
-    return test_support::ReadBytes(Narrow(path));
+    return test_support::ReadBytes(path);
 }
 
 bool ScratchFolder::Exists(std::wstring_view name) const {

@@ -7,24 +7,24 @@
 // and writing, signals <ready event>, and waits for <release event> (one minute at most).
 // Exit code 0 after a release; 2 for wrong arguments, 3 when the open fails, 4 when an event
 // cannot be opened, 5 when no release came.
-#include <cstring>
+#include <cwchar>
 
 #include "files/unique_handle.h"
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
     using zandrel::files::UniqueHandle;
     if (argc != 5) {
         return 2;
     }
     const DWORD share =
-        std::strcmp(argv[2], "none") == 0 ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
-    UniqueHandle file(::CreateFileA(argv[1], GENERIC_READ | GENERIC_WRITE, share, nullptr,
+        std::wcscmp(argv[2], L"none") == 0 ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
+    UniqueHandle file(::CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, share, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         return 3;
     }
-    UniqueHandle ready(::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[3]));
-    UniqueHandle release(::OpenEventA(SYNCHRONIZE, FALSE, argv[4]));
+    UniqueHandle ready(::OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]));
+    UniqueHandle release(::OpenEventW(SYNCHRONIZE, FALSE, argv[4]));
     if (!ready || !release) {
         return 4;
     }

@@ -1,8 +1,8 @@
-#include "ui/text_code_page.h"
+#include "text/wide_text.h"
 
 #include <windows.h>
 
-namespace zandrel::ui {
+namespace zandrel::text {
 
 std::wstring Widen(std::string_view text) {
     if (text.empty()) {
@@ -34,4 +34,4 @@ std::string Narrow(std::wstring_view text) {
     return narrow;
 }
 
-}  // namespace zandrel::ui
+}  // namespace zandrel::text
