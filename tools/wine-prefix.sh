@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Creates the Wine prefix $WINEPREFIX once (reused afterwards): a 32-bit prefix with the
-# CJK font standing in for the window's default face.
+# CJK font standing in for the window's default face. With ZANDREL_DPI set, the prefix's
+# screen has that many dots per inch (Wine reads HKCU\Control Panel\Desktop LogPixels);
+# the DPI belongs to the whole prefix, so each DPI needs a prefix of its own.
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
 source "$(dirname "$0")/wine-env.sh" 2>/dev/null
@@ -14,5 +16,9 @@ for face in "微软雅黑" "Microsoft YaHei"; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f \
         >/dev/null 2>&1
 done
+if [ -n "${ZANDREL_DPI:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ZANDREL_DPI" /f \
+        >/dev/null 2>&1
+fi
 wineserver -w
 touch "$WINEPREFIX/.zandrel-ready"

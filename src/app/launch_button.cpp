@@ -9,9 +9,12 @@
 namespace zandrel::app {
 
 void OnLaunchButtonClick(const ui::ControlEvent& event) {
-    if (event.control != LaunchButton->Handle()) {
-        return;
+    if (event.control == LaunchButton->Handle()) {
+        LaunchFromMainWindow();
     }
+}
+
+void LaunchFromMainWindow() {
     MainLaunchWindow window;
     const files::Path settingsPath = data::LaunchSettingsPath(files::ExecutablePath());
     if (steam::LaunchSteam(window, *ServerCatalogue, *LaunchSettings, settingsPath) ==

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <string>
 
@@ -43,6 +44,11 @@ void BuildMainWindow() {
                                     .lengthLimit = 0});
 
     RegionList->onRightButtonUp = [](const ui::ControlEvent&) { ShowAboutMenu(); };
+    // The keyboard's ways to the same: Enter launches, the menu key opens the menu at the row.
+    RegionList->onEnter = [](const ui::ControlEvent&) { LaunchFromMainWindow(); };
+    RegionList->onContextMenuKey = [](const ui::ControlEvent& event) {
+        ShowAboutMenuAt(POINT{GET_X_LPARAM(event.lParam), GET_Y_LPARAM(event.lParam)});
+    };
 
     FillRegionList();
     ShowLaunchParameters();
@@ -52,6 +58,10 @@ void BuildMainWindow() {
 
 void ShowAboutMenu() {
     MainSkin->PopUp(*AboutMenu, 0, 0);
+}
+
+void ShowAboutMenuAt(POINT screenPoint) {
+    MainSkin->PopUp(*AboutMenu, screenPoint.x, screenPoint.y);
 }
 
 void OpenHomePage() {

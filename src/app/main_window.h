@@ -18,11 +18,16 @@ void ShowLaunchParameters();
 
 // Pops AboutMenu up at the mouse cursor.
 void ShowAboutMenu();
+// Pops AboutMenu up at `screenPoint` (screen coordinates).
+void ShowAboutMenuAt(POINT screenPoint);
 
 // Opens the home page in the user's browser through Windows Explorer.
 void OpenHomePage();
 
-// The click handler of LaunchButton.
+// The click handler of LaunchButton: runs LaunchFromMainWindow for a click of the button.
 void OnLaunchButtonClick(const ui::ControlEvent& event);
+// Runs the launch procedure on the main window; a started client ends the program. Also
+// run by Enter in the region list.
+void LaunchFromMainWindow();
 
 }  // namespace zandrel::app

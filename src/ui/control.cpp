@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "ui/dpi.h"
 #include "ui/module.h"
 #include "ui/text_code_page.h"
 #include "ui/window.h"
@@ -19,6 +20,12 @@ LRESULT DialogCode(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+RECT ScaledRect(const Placement& placement, UINT dpi) {
+    return RECT{ScaleToDpi(placement.x, dpi), ScaleToDpi(placement.y, dpi),
+                ScaleToDpi(placement.x + placement.width, dpi),
+                ScaleToDpi(placement.y + placement.height, dpi)};
+}
 
 Control::~Control() {
     Destroy();
@@ -58,6 +65,24 @@ std::optional<LRESULT> Control::OnOwnMessage(UINT, WPARAM, LPARAM) {
     return std::nullopt;
 }
 
+void Control::OnDpiApplied(UINT) {}
+
+int Control::Scale(int length) const {
+    return ScaleToDpi(length, dpi);
+}
+
+void Control::ApplyDpi(UINT newDpi) {
+    if (handle == nullptr) {
+        return;
+    }
+    dpi = newDpi;
+    const RECT rect = ScaledRect(layout, dpi);
+    ::SetWindowPos(handle, nullptr, rect.left, rect.top, rect.right - rect.left,
+                   rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont(dpi)), TRUE);
+    OnDpiApplied(dpi);
+}
+
 bool Control::CreateNative(Window& parent,
                            const wchar_t* className,
                            DWORD style,
@@ -68,17 +93,21 @@ bool Control::CreateNative(Window& parent,
         return false;
     }
     const std::wstring ownText(text);
-    HWND made =
-        ::CreateWindowExW(extendedStyle, className, ownText.c_str(), WS_CHILD | WS_VISIBLE | style,
-                          placement.x, placement.y, placement.width, placement.height,
-                          parent.Handle(), nullptr, Instance(), nullptr);
+    const UINT parentDpi = parent.Dpi();
+    const RECT rect = ScaledRect(placement, parentDpi);
+    HWND made = ::CreateWindowExW(extendedStyle, className, ownText.c_str(),
+                                  WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, parent.Handle(),
+                                  nullptr, Instance(), nullptr);
     if (made == nullptr) {
         return false;
     }
     handle = made;
+    layout = placement;
+    dpi = parentDpi;
     ::SetPropW(made, kWrapperProperty, this);
     ::SetWindowSubclass(made, SubclassProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+    ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont(dpi)), FALSE);
     return true;
 }
 

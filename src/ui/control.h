@@ -27,13 +27,17 @@ struct ControlEvent {
 };
 using EventHandler = std::function<void(const ControlEvent&)>;
 
-// Position and size in pixels, relative to the parent's client area.
+// Position and size in pixels at 96 DPI, relative to the parent's client area.
 struct Placement {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
 };
+
+// The rectangle of `placement` at `dpi`. The edges are scaled, not the sizes, so controls
+// that touch at 96 DPI still touch.
+RECT ScaledRect(const Placement& placement, UINT dpi);
 
 class Control {
   public:
@@ -55,6 +59,12 @@ class Control {
     // The wrapper of a control window made by the kit, or null.
     static Control* FromHandle(HWND window);
 
+    // Lays the control out for a parent window now at `dpi`: its rectangle, its font and
+    // what the control scales itself (called by the parent when its DPI changes).
+    void ApplyDpi(UINT dpi);
+    // The DPI the control is laid out for.
+    [[nodiscard]] UINT Dpi() const { return dpi; }
+
     // A WM_COMMAND, WM_NOTIFY or WM_CTLCOLOR* message that the parent received from this
     // control; a result when the control handled it.
     virtual std::optional<LRESULT> OnReflected(UINT message, WPARAM wParam, LPARAM lParam);
@@ -70,6 +80,11 @@ class Control {
                       const Placement& placement);
     // A message of the control's own window, before the native procedure sees it.
     virtual std::optional<LRESULT> OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // After ApplyDpi placed the control and gave it the font for `newDpi`: the lengths the
+    // control keeps itself (column widths, margins).
+    virtual void OnDpiApplied(UINT newDpi);
+    // `length` at 96 DPI at the control's DPI.
+    [[nodiscard]] int Scale(int length) const;
 
   private:
     static LRESULT CALLBACK SubclassProcedure(HWND window,
@@ -81,6 +96,8 @@ class Control {
     bool HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND handle = nullptr;  // owned: destroyed by Destroy or with the parent
+    Placement layout;       // at 96 DPI
+    UINT dpi = 96;
 };
 
 }  // namespace zandrel::ui

@@ -10,6 +10,7 @@ namespace zandrel::ui {
 namespace {
 
 constexpr COLORREF kBoxColour = RGB(0xFF, 0xFF, 0xFF);
+constexpr int kTextMargin = 3;  // left and right of the text, at 96 DPI
 
 }  // namespace
 
@@ -23,11 +24,18 @@ bool EditBox::Create(Window& parent, const CreateArgs& args) {
     HWND edit = Handle();
     ::SendMessageW(edit, EM_SETLIMITTEXT, static_cast<WPARAM>(args.lengthLimit), 0);
     ::SendMessageW(edit, EM_SETPASSWORDCHAR, static_cast<WPARAM>(args.passwordCharacter), 0);
-    ::SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 3));
+    OnDpiApplied(Dpi());
+    return true;
+}
+
+void EditBox::OnDpiApplied(UINT) {
+    HWND edit = Handle();
+    // Set after the font, which brings margins of its own.
+    const auto margin = static_cast<WORD>(Scale(kTextMargin));
+    ::SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
     // The frame (the space above and below the line) follows the font now set.
     ::SetWindowPos(edit, nullptr, 0, 0, 0, 0,
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return true;
 }
 
 int EditBox::LineHeight() const {

@@ -27,6 +27,7 @@ class EditBox final : public Control {
 
   private:
     std::optional<LRESULT> OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnDpiApplied(UINT newDpi) override;
     [[nodiscard]] int LineHeight() const;
 
     Argb textColour = 0;

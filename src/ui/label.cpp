@@ -52,10 +52,6 @@ bool Label::Create(Window& parent, const CreateArgs& args) {
     }
     settings = args;
     text = Widen(args.text);
-    if (args.placement.height > 0) {
-        gradient =
-            MakeColumn(args.background1, args.background2, args.lineType, args.placement.height);
-    }
     parentHandle = parent.Handle();
     parent.AddPaintedElement(this);
     return true;
@@ -71,22 +67,30 @@ void Label::Destroy() {
     }
     parentHandle = nullptr;
     gradient.Reset();
+    gradientHeight = 0;
 }
 
-void Label::Paint(HDC dc) {
-    const Placement& at = settings.placement;
+void Label::Paint(HDC dc, UINT dpi) {
+    const RECT box = ScaledRect(settings.placement, dpi);
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    // The gradient is made afresh at the drawn height, so it stays smooth at any DPI.
+    if (height > 0 && height != gradientHeight) {
+        gradient = MakeColumn(settings.background1, settings.background2, settings.lineType, height);
+        gradientHeight = gradient ? height : 0;
+    }
     if (gradient) {
         UniqueMemoryDc source(::CreateCompatibleDC(dc));
         SelectedObject selected(source.Get(), gradient.Get());
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::AlphaBlend(dc, at.x, at.y, at.width, at.height, source.Get(), 0, 0, 1, at.height, blend);
+        ::AlphaBlend(dc, box.left, box.top, width, height, source.Get(), 0, 0, 1, height, blend);
     }
     if (!text.empty()) {
-        RECT box{at.x, at.y, at.x + at.width, at.y + at.height};
-        SelectedObject font(dc, DefaultFont());
+        RECT textBox = box;
+        SelectedObject font(dc, DefaultFont(dpi));
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, RgbOf(settings.textColour));
-        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textBox,
                     DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     }
 }

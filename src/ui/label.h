@@ -38,12 +38,13 @@ class Label final : private PaintedElement {
     void Destroy();
 
   private:
-    void Paint(HDC dc) override;
+    void Paint(HDC dc, UINT dpi) override;
 
     HWND parentHandle = nullptr;  // not owned
     CreateArgs settings;
     std::wstring text;
-    UniqueBitmap gradient;  // 1 pixel wide, premultiplied alpha
+    UniqueBitmap gradient;  // 1 pixel wide, premultiplied alpha, as high as the label is drawn
+    int gradientHeight = 0;
 };
 
 }  // namespace zandrel::ui

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "ui/text_code_page.h"
 #include "ui/window.h"
 
@@ -42,11 +44,22 @@ int ListView::AddColumn(std::string_view title, int width, int position) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = LVCFMT_LEFT;
-    column.cx = width;
+    column.cx = Scale(width);
     column.pszText = text.data();
     const LRESULT made = ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
                                         reinterpret_cast<LPARAM>(&column));
-    return made < 0 ? 0 : static_cast<int>(made) + 1;
+    if (made < 0) {
+        return 0;
+    }
+    const auto at = std::min(static_cast<size_t>(made), columnWidths.size());
+    columnWidths.insert(columnWidths.begin() + static_cast<std::ptrdiff_t>(at), width);
+    return static_cast<int>(made) + 1;
+}
+
+void ListView::OnDpiApplied(UINT) {
+    for (size_t column = 0; column < columnWidths.size(); ++column) {
+        ListView_SetColumnWidth(Handle(), static_cast<int>(column), Scale(columnWidths[column]));
+    }
 }
 
 int ListView::AddRow(std::string_view text, int position) {
@@ -98,6 +111,60 @@ std::string ListView::CellText(int row, int column) const {
         }
         buffer.assign(buffer.size() * 2, L'\0');
     }
+}
+
+std::optional<LRESULT> ListView::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_KEYDOWN:
+            if (wParam != VK_RETURN) {
+                return std::nullopt;
+            }
+            // Bit 30: the key was down already (auto-repeat); a held key launches once.
+            if (!(lParam & (1L << 30)) && onEnter) {
+                // A copy: the handler may end the program or replace itself.
+                EventHandler handler = onEnter;
+                handler(ControlEvent{Handle(), WM_KEYDOWN, wParam, lParam});
+            }
+            return 0;
+        case WM_CHAR:
+            // The Enter character would start the list's type-ahead search.
+            return wParam == L'\r' ? std::optional<LRESULT>{0} : std::nullopt;
+        case WM_CONTEXTMENU:
+            // From the keyboard the point is (-1, -1); the mouse's menu comes with NM_RCLICK.
+            if (lParam != -1) {
+                return std::nullopt;
+            }
+            if (onContextMenuKey) {
+                const POINT at = MenuPoint();
+                EventHandler handler = onContextMenuKey;
+                handler(ControlEvent{Handle(), WM_CONTEXTMENU, wParam,
+                                     MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y))});
+            }
+            return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+POINT ListView::MenuPoint() const {
+    HWND list = Handle();
+    int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    if (row < 0) {
+        row = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
+    }
+    if (row < 0 && RowCount() > 0) {
+        row = ListView_GetTopIndex(list);
+    }
+    POINT at{0, 0};
+    RECT bounds{};
+    if (row >= 0) {
+        ListView_EnsureVisible(list, row, FALSE);
+    }
+    if (row >= 0 && ListView_GetItemRect(list, row, &bounds, LVIR_LABEL)) {
+        at = POINT{bounds.left, bounds.bottom};
+    }
+    ::ClientToScreen(list, &at);
+    return at;
 }
 
 void ListView::RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/colour.h"
 #include "ui/control.h"
@@ -20,11 +21,19 @@ class ListView final : public Control {
     // Raised when the right mouse button is released over the list (rows, the empty part
     // below them, or the column header).
     EventHandler onRightButtonUp;
+    // Raised when Enter is pressed in the list (not again while the key is held down).
+    EventHandler onEnter;
+    // Raised for the context-menu key or Shift+F10 in the list, with WM_CONTEXTMENU as the
+    // code and, in lParam, the screen point where a menu for the selected row belongs: below
+    // the row, at the start of its text (the row is scrolled into view first). Without a
+    // selection the focused row, then the top row, and without rows the list's corner.
+    EventHandler onContextMenuKey;
 
     bool Create(Window& parent, const CreateArgs& args);
 
-    // Adds a column at `position` (0: at the end, otherwise before the position-th column,
-    // counted from 1). Returns the new column's number from 1, or 0 when none was added.
+    // Adds a column `width` pixels wide at 96 DPI at `position` (0: at the end, otherwise
+    // before the position-th column, counted from 1). Returns the new column's number from 1,
+    // or 0 when none was added.
     int AddColumn(std::string_view title, int width, int position = 0);
     // Adds a row at `position` (0: at the end, otherwise before row `position`) with `text`
     // in its first cell. Returns the new row's number from 1, or 0.
@@ -41,13 +50,19 @@ class ListView final : public Control {
     std::optional<LRESULT> OnReflected(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
+    std::optional<LRESULT> OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnDpiApplied(UINT newDpi) override;
     void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
+    // Where a menu for the selected row opens, in screen coordinates.
+    [[nodiscard]] POINT MenuPoint() const;
     static LRESULT CALLBACK HeaderProcedure(HWND window,
                                             UINT message,
                                             WPARAM wParam,
                                             LPARAM lParam,
                                             UINT_PTR id,
                                             DWORD_PTR self);
+
+    std::vector<int> columnWidths;  // at 96 DPI, in column order
 };
 
 }  // namespace zandrel::ui

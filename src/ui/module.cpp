@@ -3,7 +3,10 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "ui/dpi.h"
 #include "ui/text_code_page.h"
 #include "ui/unique_ui_handle.h"
 #include "ui/window.h"
@@ -12,7 +15,12 @@ namespace zandrel::ui {
 namespace {
 
 struct ModuleState {
-    UniqueFont defaultFont;
+    // The default font at 96 DPI; lfHeight is the em height in pixels there (negative).
+    LOGFONTW defaultFont{};
+    bool hasDefaultFont = false;
+    // The default font made for each DPI asked for, and the small icon for each size.
+    std::vector<std::pair<UINT, UniqueFont>> fonts;
+    std::vector<std::pair<int, UniqueIcon>> smallIcons;
     UniqueIcon smallIcon;
     UniqueIcon largeIcon;
     ATOM windowClass = 0;
@@ -23,10 +31,9 @@ ModuleState& State() {
     return state;
 }
 
-HICON LoadApplicationIcon(int metricX, int metricY) {
+HICON LoadApplicationIcon(int width, int height) {
     return static_cast<HICON>(::LoadImageW(Instance(), MAKEINTRESOURCEW(kApplicationIconGroup),
-                                           IMAGE_ICON, ::GetSystemMetrics(metricX),
-                                           ::GetSystemMetrics(metricY), 0));
+                                           IMAGE_ICON, width, height, 0));
 }
 
 // GDI font quality for a GDI+ text rendering hint.
@@ -55,10 +62,18 @@ bool StartModule() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-        state.defaultFont.Reset(::CreateFontIndirectW(&metrics.lfMessageFont));
+        // The message font comes at the system DPI; the kit keeps lengths at 96 DPI.
+        state.defaultFont = metrics.lfMessageFont;
+        state.defaultFont.lfHeight = ::MulDiv(state.defaultFont.lfHeight,
+                                              static_cast<int>(kLayoutDpi),
+                                              static_cast<int>(SystemDpi()));
+        state.hasDefaultFont = true;
+        state.fonts.clear();
     }
-    state.largeIcon.Reset(LoadApplicationIcon(SM_CXICON, SM_CYICON));
-    state.smallIcon.Reset(LoadApplicationIcon(SM_CXSMICON, SM_CYSMICON));
+    state.largeIcon.Reset(
+        LoadApplicationIcon(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)));
+    state.smallIcon.Reset(
+        LoadApplicationIcon(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)));
 
     if (state.windowClass == 0) {
         WNDCLASSEXW windowClass{};
@@ -77,12 +92,9 @@ bool StartModule() {
 
 bool Initialise(const InitArgs& args) {
     ModuleState& state = State();
-    LOGFONTW font{};
-    if (state.defaultFont) {
-        ::GetObjectW(state.defaultFont.Get(), sizeof(font), &font);
-    }
+    LOGFONTW font = state.defaultFont;
     // A negative height asks GDI for the em height, which is what a GDI+ size in world units
-    // (pixels here) gives.
+    // (pixels at 96 DPI here) gives.
     font.lfHeight = -static_cast<LONG>(std::lround(args.defaultFontSize));
     font.lfWidth = 0;
     font.lfCharSet = DEFAULT_CHARSET;
@@ -93,7 +105,10 @@ bool Initialise(const InitArgs& args) {
     if (!made) {
         return false;
     }
-    state.defaultFont = std::move(made);
+    state.defaultFont = font;
+    state.hasDefaultFont = true;
+    state.fonts.clear();
+    state.fonts.emplace_back(kLayoutDpi, std::move(made));
     return true;
 }
 
@@ -101,13 +116,42 @@ HINSTANCE Instance() {
     return ::GetModuleHandleW(nullptr);
 }
 
-HFONT DefaultFont() {
-    HFONT font = State().defaultFont.Get();
-    return font != nullptr ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+HFONT DefaultFont(UINT dpi) {
+    ModuleState& state = State();
+    for (const auto& [madeFor, font] : state.fonts) {
+        if (madeFor == dpi) {
+            return font.Get();
+        }
+    }
+    if (state.hasDefaultFont) {
+        LOGFONTW font = state.defaultFont;
+        font.lfHeight = ScaleToDpi(font.lfHeight, dpi);
+        UniqueFont made(::CreateFontIndirectW(&font));
+        if (made) {
+            state.fonts.emplace_back(dpi, std::move(made));
+            return state.fonts.back().second.Get();
+        }
+    }
+    return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 
 HICON SmallIcon() {
     return State().smallIcon.Get();
+}
+
+HICON SmallIcon(int size) {
+    ModuleState& state = State();
+    for (const auto& [madeAt, icon] : state.smallIcons) {
+        if (madeAt == size) {
+            return icon.Get();
+        }
+    }
+    UniqueIcon made(LoadApplicationIcon(size, size));
+    if (!made) {
+        return SmallIcon();
+    }
+    state.smallIcons.emplace_back(size, std::move(made));
+    return state.smallIcons.back().second.Get();
 }
 
 HICON LargeIcon() {

@@ -29,14 +29,20 @@ struct InitArgs {
 
 // Makes the font `defaultFontName` at `defaultFontSize` the default font of every control
 // created afterwards; the weight and slant are taken from the previous default font. False
-// when no font can be made (the previous default stays).
+// when no font can be made (the previous default stays). The size is at 96 DPI and grows
+// with the DPI of the window it is used on.
 bool Initialise(const InitArgs& args);
 
 // The program instance, the default font and the small and large application icons (all
 // owned by the module).
 HINSTANCE Instance();
-HFONT DefaultFont();
+// The default font for a window at `dpi` (12 px at 96 DPI is 18 px at 144 DPI), made on first
+// use and kept; the stock GUI font when none can be made.
+HFONT DefaultFont(UINT dpi);
+// The icons of the window class, at the system's sizes.
 HICON SmallIcon();
 HICON LargeIcon();
+// The application icon drawn `size` pixels square, loaded on first use and kept.
+HICON SmallIcon(int size);
 
 }  // namespace zandrel::ui

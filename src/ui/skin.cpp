@@ -10,8 +10,11 @@
 namespace zandrel::ui {
 namespace {
 
+// Title-bar lengths at 96 DPI.
 constexpr int kCloseButtonWidth = 34;
 constexpr int kCloseButtonHeight = 28;
+constexpr int kCrossHalf = 5;
+constexpr int kCrossThickness = 2;
 constexpr int kIconLeft = 8;
 constexpr int kIconSize = 16;
 constexpr int kCaptionLeft = 30;
@@ -22,6 +25,18 @@ constexpr DWORD kFadeMilliseconds = 150;
 
 bool IsChildOf(HWND parent, HWND window) {
     return window != nullptr && ::IsChild(parent, window);
+}
+
+// The first control that Tab stops at, in creation order (as a dialog starts), or null.
+HWND FirstTabStop(HWND parent) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) {
+            return child;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -121,7 +136,8 @@ RECT Skin::CloseButtonRect() const {
     }
     RECT client{};
     ::GetClientRect(window->Handle(), &client);
-    return RECT{client.right - kCloseButtonWidth, 0, client.right, kCloseButtonHeight};
+    return RECT{client.right - window->Scale(kCloseButtonWidth), 0, client.right,
+                window->Scale(kCloseButtonHeight)};
 }
 
 bool Skin::InCloseButton(LPARAM clientPoint) const {
@@ -157,11 +173,14 @@ void Skin::Paint(HDC target) const {
 
 void Skin::PaintTitleBar(HDC dc, const RECT& client) const {
     HWND handle = window->Handle();
+    const int titleBarHeight = window->Scale(kTitleBarHeight);
+    const int iconLeft = window->Scale(kIconLeft);
     if (settings.titleBarParts & kTitleIcon) {
-        HICON icon = SmallIcon();
+        const int iconSize = window->Scale(kIconSize);
+        HICON icon = SmallIcon(iconSize);
         if (icon != nullptr) {
-            ::DrawIconEx(dc, kIconLeft, (kTitleBarHeight - kIconSize) / 2, icon, kIconSize,
-                         kIconSize, 0, nullptr, DI_NORMAL);
+            ::DrawIconEx(dc, iconLeft, (titleBarHeight - iconSize) / 2, icon, iconSize, iconSize,
+                         0, nullptr, DI_NORMAL);
         }
     }
     if (settings.titleBarParts & kTitleCaption) {
@@ -169,9 +188,10 @@ void Skin::PaintTitleBar(HDC dc, const RECT& client) const {
         std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
         ::GetWindowTextW(handle, caption.data(), length + 1);
         caption.resize(static_cast<size_t>(length));
-        const int left = (settings.titleBarParts & kTitleIcon) ? kCaptionLeft : kIconLeft;
-        RECT text{left, 0, client.right - kCloseButtonWidth, kTitleBarHeight};
-        SelectedObject font(dc, DefaultFont());
+        const int left =
+            (settings.titleBarParts & kTitleIcon) ? window->Scale(kCaptionLeft) : iconLeft;
+        RECT text{left, 0, client.right - window->Scale(kCloseButtonWidth), titleBarHeight};
+        SelectedObject font(dc, DefaultFont(window->Dpi()));
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, kCaptionColour);
         ::DrawTextW(dc, caption.c_str(), length, &text,
@@ -190,16 +210,18 @@ void Skin::PaintCloseButton(HDC dc) const {
         ::FillRect(dc, &button, fill.Get());
         cross = RGB(0xFF, 0xFF, 0xFF);
     }
-    // A cross of 10 by 10 pixels in the middle of the button.
+    // A cross of 10 by 10 pixels (at 96 DPI) in the middle of the button, two pixels thick.
     const int centreX = (button.left + button.right) / 2;
     const int centreY = (button.top + button.bottom) / 2;
+    const int half = window->Scale(kCrossHalf);
+    const int thickness = window->Scale(kCrossThickness);
     UniquePen pen(::CreatePen(PS_SOLID, 1, cross));
     SelectedObject selectedPen(dc, pen.Get());
-    for (int offset = 0; offset < 2; ++offset) {
-        ::MoveToEx(dc, centreX - 5 + offset, centreY - 5, nullptr);
-        ::LineTo(dc, centreX + 5 + offset, centreY + 5);
-        ::MoveToEx(dc, centreX + 4 + offset, centreY - 5, nullptr);
-        ::LineTo(dc, centreX - 6 + offset, centreY + 5);
+    for (int offset = 0; offset < thickness; ++offset) {
+        ::MoveToEx(dc, centreX - half + offset, centreY - half, nullptr);
+        ::LineTo(dc, centreX + half + offset, centreY + half);
+        ::MoveToEx(dc, centreX + half - 1 + offset, centreY - half, nullptr);
+        ::LineTo(dc, centreX - half - 1 + offset, centreY + half);
     }
 }
 
@@ -291,11 +313,15 @@ std::optional<LRESULT> Skin::OnWindowMessage(HWND handle,
             }
             return 0;
         case WM_ACTIVATE:
-            // Like a dialog: the focused control gets the focus back on reactivation.
+            // Like a dialog: the first control takes the focus at the first activation, and
+            // the focused control gets it back on reactivation.
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focus = ::GetFocus();
                 lastFocus = IsChildOf(handle, focus) ? focus : lastFocus;
                 return std::nullopt;
+            }
+            if (!IsChildOf(handle, lastFocus)) {
+                lastFocus = FirstTabStop(handle);
             }
             if (IsChildOf(handle, lastFocus) && !HIWORD(wParam)) {
                 ::SetFocus(lastFocus);

@@ -33,7 +33,7 @@ class Skin final : private WindowMessageHandler {
         bool dragByBackground = false;
     };
 
-    // Height of the title bar, from the top of the window.
+    // Height of the title bar at 96 DPI, from the top of the window.
     static constexpr int kTitleBarHeight = 31;
 
     Skin() = default;

@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "ui/control.h"
+#include "ui/dpi.h"
 #include "ui/module.h"
 #include "ui/text_code_page.h"
 
 namespace zandrel::ui {
 namespace {
+
+// WM_GETDPISCALEDSIZE (Windows 10 1703), which the headers for Windows 7 lack.
+constexpr UINT kGetDpiScaledSizeMessage = 0x02E4;
 
 // The control wrapper that a reflected message belongs to, from the message's source window.
 Control* SourceControl(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -27,6 +31,21 @@ Control* SourceControl(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The top-left corner of a `width` by `height` window centred in the primary work area.
+POINT CentredInWorkArea(int width, int height) {
+    RECT workArea{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    return POINT{workArea.left + (workArea.right - workArea.left - width) / 2,
+                 workArea.top + (workArea.bottom - workArea.top - height) / 2};
+}
+
+BOOL CALLBACK ApplyDpiToChild(HWND child, LPARAM dpi) {
+    if (Control* control = Control::FromHandle(child)) {
+        control->ApplyDpi(static_cast<UINT>(dpi));
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 Window::~Window() {
@@ -37,16 +56,38 @@ bool Window::Create(const CreateArgs& args) {
     if (handle != nullptr) {
         return false;
     }
-    RECT workArea{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    const int x = workArea.left + (workArea.right - workArea.left - args.width) / 2;
-    const int y = workArea.top + (workArea.bottom - workArea.top - args.height) / 2;
+    const POINT at = CentredInWorkArea(args.width, args.height);
     const std::wstring caption = Widen(args.caption);
     // `this` reaches the window procedure with WM_NCCREATE, before any other message.
     ::CreateWindowExW(WS_EX_APPWINDOW, kWindowClassName, caption.c_str(),
-                      WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN, x,
-                      y, args.width, args.height, args.owner, nullptr, Instance(), this);
-    return handle != nullptr;
+                      WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN,
+                      at.x, at.y, args.width, args.height, args.owner, nullptr, Instance(), this);
+    if (handle == nullptr) {
+        return false;
+    }
+    layoutSize = SIZE{args.width, args.height};
+    // The DPI is known once the window is on a monitor; it is still hidden then.
+    dpi = DpiOfWindow(handle);
+    if (dpi != kLayoutDpi) {
+        const int width = Scale(args.width);
+        const int height = Scale(args.height);
+        const POINT centred = CentredInWorkArea(width, height);
+        ::SetWindowPos(handle, nullptr, centred.x, centred.y, width, height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return true;
+}
+
+int Window::Scale(int length) const {
+    return ScaleToDpi(length, dpi);
+}
+
+void Window::ChangeDpi(UINT newDpi, const RECT& bounds) {
+    dpi = newDpi;
+    ::SetWindowPos(handle, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                   bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::EnumChildWindows(handle, ApplyDpiToChild, static_cast<LPARAM>(dpi));
+    ::InvalidateRect(handle, nullptr, FALSE);
 }
 
 void Window::Destroy() {
@@ -83,7 +124,7 @@ void Window::RemovePaintedElement(PaintedElement* element) {
 
 void Window::PaintElements(HDC dc) const {
     for (PaintedElement* element : paintedElements) {
-        element->Paint(dc);
+        element->Paint(dc, dpi);
     }
 }
 
@@ -102,6 +143,20 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPA
 
 LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = handle;
+    switch (message) {
+        case kGetDpiScaledSizeMessage: {
+            // The whole window is layout: its size at the new DPI is the layout's, scaled.
+            auto* size = reinterpret_cast<SIZE*>(lParam);
+            const UINT newDpi = LOWORD(wParam);
+            *size = SIZE{ScaleToDpi(layoutSize.cx, newDpi), ScaleToDpi(layoutSize.cy, newDpi)};
+            return TRUE;
+        }
+        case WM_DPICHANGED:
+            ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        default:
+            break;
+    }
     if (Control* control = SourceControl(message, wParam, lParam)) {
         if (std::optional<LRESULT> result = control->OnReflected(message, wParam, lParam)) {
             return *result;

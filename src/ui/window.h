@@ -18,7 +18,8 @@ inline constexpr UINT kUnclaimedEscapeMessage = WM_APP + 0x3A0;
 // An element drawn by the window itself rather than by a window of its own (a label).
 class PaintedElement {
   public:
-    virtual void Paint(HDC dc) = 0;
+    // Paints the element for a window at `dpi`.
+    virtual void Paint(HDC dc, UINT dpi) = 0;
 
   protected:
     ~PaintedElement() = default;
@@ -41,8 +42,8 @@ class Window {
     struct CreateArgs {
         HWND owner = nullptr;  // not owned
         std::string caption;   // code page 936
-        int width = 0;
-        int height = 0;
+        int width = 0;         // at 96 DPI
+        int height = 0;        // at 96 DPI
     };
 
     Window() = default;
@@ -53,13 +54,19 @@ class Window {
 
     // Creates the window hidden, borderless (WS_POPUP with a system menu, minimise and
     // maximise boxes, clipped children, a taskbar button), centred in the work area of the
-    // primary monitor. False when the window cannot be created or this object already has one.
+    // primary monitor and sized for that monitor's DPI. When the window moves to a monitor of
+    // another DPI, it takes the rectangle Windows suggests and lays its controls out anew.
+    // False when the window cannot be created or this object already has one.
     bool Create(const CreateArgs& args);
     // Destroys the window (nothing when there is none).
     void Destroy();
 
     // The window handle; null before Create and once the window was destroyed.
     [[nodiscard]] HWND Handle() const { return handle; }
+    // The DPI the window is laid out for (96 before Create).
+    [[nodiscard]] UINT Dpi() const { return dpi; }
+    // `length` at 96 DPI at the window's DPI.
+    [[nodiscard]] int Scale(int length) const;
     // The kit window of `window`, or null.
     static Window* FromHandle(HWND window);
 
@@ -75,8 +82,12 @@ class Window {
 
   private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Takes `newDpi` and `bounds` (screen coordinates) and lays the controls out for it.
+    void ChangeDpi(UINT newDpi, const RECT& bounds);
 
     HWND handle = nullptr;                           // owned: destroyed by Destroy
+    UINT dpi = 96;
+    SIZE layoutSize{};                               // at 96 DPI
     WindowMessageHandler* messageHandler = nullptr;  // not owned
     std::vector<PaintedElement*> paintedElements;    // not owned
 };

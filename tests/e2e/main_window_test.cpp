@@ -24,13 +24,6 @@ const std::vector<std::wstring> kRegions = {
     L"德国法兰克福", L"瑞典斯德哥尔摩", L"卢森堡",      L"荷兰阿姆斯特丹", L"英国伦敦",
     L"奥地利维也纳", L"波兰华沙",       L"西班牙马德里"};
 
-RECT ChildRect(HWND parent, HWND child) {
-    RECT rect{};
-    ::GetWindowRect(child, &rect);
-    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
 int Grey(COLORREF colour) {
     return (GetRValue(colour) + GetGValue(colour) + GetBValue(colour)) / 3;
 }
@@ -108,7 +101,7 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
     for (const Expected& expected :
          {Expected{list, {8, 36, 224, 245}}, Expected{button, {8, 253, 80, 277}},
           Expected{edit, {88, 253, 224, 277}}}) {
-        const RECT rect = ChildRect(window, expected.control);
+        const RECT rect = RectInParent(expected.control);
         EXPECT_EQ(rect.left, expected.rect.left)
             << testing::PrintToString(ClassName(expected.control));
         EXPECT_EQ(rect.top, expected.rect.top);

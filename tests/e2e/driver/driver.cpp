@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstring>
 #include <utility>
 
 #include "support/file_bytes.h"
@@ -321,6 +322,47 @@ HWND FindChild(HWND parent, std::wstring_view className, int index) {
     return nullptr;
 }
 
+RECT RectInParent(HWND child) {
+    RECT rect{};
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+HWND FocusOfThreadOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+    return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+bool SendWithBlock(HWND window, UINT message, WPARAM wParam, void* block, size_t size) {
+    RemoteBuffer remote(window, size);
+    if (!remote.Valid()) {
+        return false;
+    }
+    void* local = ::VirtualAlloc(remote.At(0), size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (local != remote.At(0)) {
+        if (local != nullptr) {
+            ::VirtualFree(local, 0, MEM_RELEASE);
+        }
+        return false;
+    }
+    std::memcpy(local, block, size);
+    remote.Write(0, block, size);
+    ::SendMessageW(window, message, wParam, reinterpret_cast<LPARAM>(local));
+    // The window wrote into its own copy, or the system brought its writes back into ours.
+    std::vector<char> theirs(size);
+    remote.Read(0, theirs.data(), size);
+    if (std::memcmp(theirs.data(), block, size) != 0) {
+        std::memcpy(block, theirs.data(), size);
+    } else {
+        std::memcpy(block, local, size);
+    }
+    ::VirtualFree(local, 0, MEM_RELEASE);
+    return true;
+}
+
 std::wstring ClassName(HWND window) {
     wchar_t name[256] = {};
     ::GetClassNameW(window, name, 256);
@@ -415,18 +457,26 @@ std::wstring RemoteListView::ColumnTitle(int column) const {
 }
 
 std::optional<POINT> RemoteListView::RowCentre(int row) const {
+    const std::optional<RECT> bounds = RowRect(row);
+    if (!bounds) {
+        return std::nullopt;
+    }
+    return POINT{(bounds->left + bounds->right) / 2, (bounds->top + bounds->bottom) / 2};
+}
+
+std::optional<RECT> RemoteListView::RowRect(int row, int part) const {
     RemoteBuffer remote(list, sizeof(RECT));
     if (!remote.Valid()) {
         return std::nullopt;
     }
-    RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+    RECT bounds{part, 0, 0, 0};
     remote.Write(0, &bounds, sizeof(bounds));
     if (!::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row - 1),
                         reinterpret_cast<LPARAM>(remote.At(0)))) {
         return std::nullopt;
     }
     remote.Read(0, &bounds, sizeof(bounds));
-    return POINT{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    return bounds;
 }
 
 // Message boxes and menus

@@ -6,6 +6,8 @@
 // failure by its result, so a test can ASSERT on it.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -102,6 +104,15 @@ std::vector<HWND> TopLevelWindows(DWORD processId, std::wstring_view className);
 // The `index`-th (from 0) direct child window of `parent` with class `className` (compared
 // without letter case), or null.
 HWND FindChild(HWND parent, std::wstring_view className, int index = 0);
+// The rectangle of child window `child` in the client coordinates of its parent.
+RECT RectInParent(HWND child);
+// The keyboard focus of the thread that owns `window` (null when it has none).
+HWND FocusOfThreadOf(HWND window);
+// Sends `message` to `window` (of another process) with lParam pointing at a copy of the
+// `size` bytes at `block`, and copies what the window left there back into `block`. The copy
+// lies at one address in both processes, so it reaches the window whether or not the system
+// carries the message's block across. False when no such copy could be made.
+bool SendWithBlock(HWND window, UINT message, WPARAM wParam, void* block, size_t size);
 // The class name and the text (WM_GETTEXT, which works across processes) of a window.
 std::wstring ClassName(HWND window);
 std::wstring WindowText(HWND window);
@@ -137,6 +148,8 @@ class RemoteListView {
     [[nodiscard]] std::wstring ColumnTitle(int column) const;
     // The centre of row `row` (from 1) in the list's client coordinates.
     [[nodiscard]] std::optional<POINT> RowCentre(int row) const;
+    // A part (LVIR_BOUNDS, LVIR_LABEL) of row `row` (from 1) in the list's client coordinates.
+    [[nodiscard]] std::optional<RECT> RowRect(int row, int part = LVIR_BOUNDS) const;
 
   private:
     HWND list;  // not owned

@@ -1,0 +1,236 @@
+// The main window of the real zandrel.exe on a screen of the prefix's DPI (ZANDREL_TEST_DPI,
+// the prefix's LogPixels): every rectangle is the 96-DPI layout scaled, the fonts grow with
+// the DPI, no text is cut, and a change of DPI lays the window out anew.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "ui/unique_ui_handle.h"
+
+namespace zandrel::e2e {
+namespace {
+
+// The window's layout at 96 DPI.
+constexpr SIZE kWindow96{266, 318};
+constexpr RECT kList96{8, 36, 224, 245};
+constexpr RECT kButton96{8, 253, 80, 277};
+constexpr RECT kEdit96{88, 253, 224, 277};
+constexpr int kColumnWidth96 = 200;
+constexpr int kRowHeight96 = 15;
+constexpr int kFontHeight96 = 12;  // em height of the default font, in pixels
+constexpr int kCaptionLeft96 = 30;
+constexpr int kCloseButtonWidth96 = 34;
+constexpr int kTitleBarHeight96 = 31;
+
+const std::vector<std::wstring> kRegions = {
+    L"江苏无锡联通", L"江苏无锡电信",   L"香港",        L"新加坡",         L"日本东京",
+    L"澳大利亚悉尼", L"美国洛杉矶",     L"美国西雅图",  L"美国达拉斯",     L"美国阿什本",
+    L"德国法兰克福", L"瑞典斯德哥尔摩", L"卢森堡",      L"荷兰阿姆斯特丹", L"英国伦敦",
+    L"奥地利维也纳", L"波兰华沙",       L"西班牙马德里"};
+
+UINT TestDpi() {
+    const char* value = std::getenv("ZANDREL_TEST_DPI");
+    return value != nullptr ? static_cast<UINT>(std::atoi(value)) : 96;
+}
+
+int Scaled(int length, UINT dpi) {
+    return ::MulDiv(length, static_cast<int>(dpi), 96);
+}
+
+RECT Scaled(const RECT& rect, UINT dpi) {
+    return RECT{Scaled(rect.left, dpi), Scaled(rect.top, dpi), Scaled(rect.right, dpi),
+                Scaled(rect.bottom, dpi)};
+}
+
+std::string Describe(const RECT& rect) {
+    return "{" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
+           std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + "}";
+}
+
+// Within one pixel of rounding on every edge.
+testing::AssertionResult Near(const RECT& actual, const RECT& expected) {
+    if (std::abs(actual.left - expected.left) <= 1 && std::abs(actual.top - expected.top) <= 1 &&
+        std::abs(actual.right - expected.right) <= 1 &&
+        std::abs(actual.bottom - expected.bottom) <= 1) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << Describe(actual) << " is not within a pixel of " << Describe(expected);
+}
+
+// The window's default face at `dpi`, as the test measures texts with it: the prefix maps it
+// to the same CJK font for the test as for the program.
+ui::UniqueFont FontAt(UINT dpi) {
+    LOGFONTW font{};
+    font.lfHeight = -Scaled(kFontHeight96, dpi);
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(font.lfFaceName, L"微软雅黑", LF_FACESIZE);
+    return ui::UniqueFont(::CreateFontIndirectW(&font));
+}
+
+// Texts measured with one font.
+class TextMeasure {
+  public:
+    explicit TextMeasure(UINT dpi)
+        : font(FontAt(dpi)), screen(ui::WindowDc::Client(nullptr)), selected(screen.Get(), font.Get()) {
+        ::GetTextMetricsW(screen.Get(), &metrics);
+    }
+    [[nodiscard]] SIZE Extent(std::wstring_view text) const {
+        SIZE extent{};
+        ::GetTextExtentPoint32W(screen.Get(), text.data(), static_cast<int>(text.size()), &extent);
+        return extent;
+    }
+    [[nodiscard]] int Height() const { return metrics.tmHeight; }
+
+  private:
+    ui::UniqueFont font;
+    ui::WindowDc screen;
+    ui::SelectedObject selected;
+    TEXTMETRICW metrics{};
+};
+
+RECT ClientRect(HWND window) {
+    RECT rect{};
+    ::GetClientRect(window, &rect);
+    return rect;
+}
+
+class DpiLayoutTest : public testing::Test, protected MainWindow {
+  protected:
+    void SetUp() override {
+        exe = folder.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
+        ASSERT_FALSE(exe.empty());
+        program = RunningProgram::Start(exe, folder.Path());
+        ASSERT_TRUE(program.has_value());
+        ASSERT_TRUE(Find(program->ProcessId()))
+            << "no window captioned ZandrelV1.1 with its controls";
+    }
+
+    // Every rectangle, the list's columns and rows and the fonts are those of `dpi`.
+    void ExpectLayoutAt(UINT dpi) const {
+        RECT outer{};
+        ::GetWindowRect(window, &outer);
+        EXPECT_EQ(outer.right - outer.left, Scaled(kWindow96.cx, dpi));
+        EXPECT_EQ(outer.bottom - outer.top, Scaled(kWindow96.cy, dpi));
+        EXPECT_TRUE(Near(RectInParent(list), Scaled(kList96, dpi))) << "region list";
+        EXPECT_TRUE(Near(RectInParent(button), Scaled(kButton96, dpi))) << "launch button";
+        EXPECT_TRUE(Near(RectInParent(edit), Scaled(kEdit96, dpi))) << "parameters box";
+        EXPECT_NEAR(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0),
+                    Scaled(kColumnWidth96, dpi), 1);
+        // The list makes a row a line of its font and a pixel or two: with the row's height
+        // scaled, the font is the default face at 12 pixels scaled.
+        const TextMeasure text(dpi);
+        const std::optional<RECT> row = RemoteListView(list).RowRect(1);
+        ASSERT_TRUE(row.has_value());
+        const int rowHeight = row->bottom - row->top;
+        EXPECT_NEAR(rowHeight, Scaled(kRowHeight96, dpi), 1) << "row height at " << dpi << " DPI";
+        EXPECT_GE(rowHeight, text.Height()) << "the font is larger than at " << dpi << " DPI";
+        EXPECT_LE(rowHeight, text.Height() + 2) << "the font is smaller than at " << dpi << " DPI";
+    }
+
+    ScratchFolder folder;
+    std::wstring exe;
+    std::optional<RunningProgram> program;
+};
+
+TEST_F(DpiLayoutTest, PrefixHasTheDpiOfTheTest) {
+    const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
+    EXPECT_EQ(static_cast<UINT>(::GetDeviceCaps(screen.Get(), LOGPIXELSY)), TestDpi());
+}
+
+TEST_F(DpiLayoutTest, WindowAndControlsAreTheLayoutScaled) {
+    ExpectLayoutAt(TestDpi());
+    // Still centred in the work area at its new size.
+    RECT outer{};
+    RECT work{};
+    ::GetWindowRect(window, &outer);
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs((outer.left - work.left) - (work.right - outer.right)), 1);
+    EXPECT_LE(std::abs((outer.top - work.top) - (work.bottom - outer.bottom)), 1);
+}
+
+TEST_F(DpiLayoutTest, NoTextIsCut) {
+    const UINT dpi = TestDpi();
+    const TextMeasure text(dpi);
+
+    // The caption, between the icon and the close button.
+    const SIZE caption = text.Extent(L"ZandrelV1.1");
+    const int captionSpace =
+        ClientRect(window).right - Scaled(kCloseButtonWidth96, dpi) - Scaled(kCaptionLeft96, dpi);
+    EXPECT_LT(caption.cx, captionSpace);
+    EXPECT_LE(caption.cy, Scaled(kTitleBarHeight96, dpi));
+
+    // The button's text inside its edges (two pixels each side at 96 DPI).
+    const RECT buttonClient = ClientRect(button);
+    const SIZE buttonText = text.Extent(WindowText(button));
+    EXPECT_LE(buttonText.cx, buttonClient.right - 2 * Scaled(2, dpi)) << "launch button";
+    EXPECT_LE(buttonText.cy, buttonClient.bottom - 2 * Scaled(2, dpi)) << "launch button";
+
+    // The parameters between the box's margins, a whole line high.
+    const RECT editClient = ClientRect(edit);
+    const auto margins = static_cast<DWORD>(::SendMessageW(edit, EM_GETMARGINS, 0, 0));
+    const SIZE parameters = text.Extent(WindowText(edit));
+    EXPECT_LE(parameters.cx + LOWORD(margins) + HIWORD(margins), editClient.right)
+        << "parameters box";
+    EXPECT_GE(editClient.bottom, text.Height()) << "parameters box";
+
+    // The column title in its header, each region name in its column.
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    const int columnWidth = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+    RemoteListView rows(list);
+    EXPECT_LE(text.Extent(rows.ColumnTitle(1)).cx, columnWidth - 2 * Scaled(6, dpi));
+    EXPECT_GE(ClientRect(header).bottom, text.Height()) << "column header";
+    ASSERT_EQ(rows.Rows(), kRegions);
+    for (const std::wstring& region : kRegions) {
+        EXPECT_LE(text.Extent(region).cx, columnWidth - 2 * Scaled(2, dpi)) << Narrow(region);
+    }
+}
+
+TEST_F(DpiLayoutTest, CloseButtonSitsAtItsScaledPlace) {
+    const UINT dpi = TestDpi();
+    ASSERT_TRUE(BringToFront(window));
+    Click(window, POINT{ClientRect(window).right - Scaled(17, dpi), Scaled(14, dpi)});
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// Moving to a monitor of another DPI: Windows asks for the size at the new DPI, then hands
+// over the suggested rectangle. The test sends both messages as Windows would.
+TEST_F(DpiLayoutTest, ChangeOfDpiLaysTheWindowOutAtTheSuggestedRectangle) {
+    const UINT from = TestDpi();
+    const UINT to = from == 144 ? 96 : 144;
+
+    SIZE size{1, 1};
+    ASSERT_TRUE(SendWithBlock(window, 0x02E4 /* WM_GETDPISCALEDSIZE */, MAKEWPARAM(to, to), &size,
+                              sizeof(size)));
+    EXPECT_EQ(size.cx, Scaled(kWindow96.cx, to));
+    EXPECT_EQ(size.cy, Scaled(kWindow96.cy, to));
+
+    RECT outer{};
+    ::GetWindowRect(window, &outer);
+    RECT suggested{outer.left + 10, outer.top + 20, outer.left + 10 + Scaled(kWindow96.cx, to),
+                   outer.top + 20 + Scaled(kWindow96.cy, to)};
+    const RECT expected = suggested;
+    ASSERT_TRUE(SendWithBlock(window, WM_DPICHANGED, MAKEWPARAM(to, to), &suggested,
+                              sizeof(suggested)));
+    ::GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, expected.left);
+    EXPECT_EQ(outer.top, expected.top);
+    ExpectLayoutAt(to);
+
+    // And back again.
+    RECT back{outer.left, outer.top, outer.left + Scaled(kWindow96.cx, from),
+              outer.top + Scaled(kWindow96.cy, from)};
+    ASSERT_TRUE(SendWithBlock(window, WM_DPICHANGED, MAKEWPARAM(from, from), &back, sizeof(back)));
+    ExpectLayoutAt(from);
+}
+
+}  // namespace
+}  // namespace zandrel::e2e
