@@ -129,6 +129,8 @@ std::vector<DWORD> SteamProcesses() {
 }
 
 enum class CloseBy { kClick, kEnter };
+// How the user starts the launch: a click on the button, or Enter in the region list.
+enum class LaunchBy { kButton, kEnterInList };
 
 // zandrel.exe in a folder of its own (its settings file lands beside it), a Steam
 // installation in a sandbox folder with the stand-in as its steam.exe, the registry of the
@@ -206,6 +208,27 @@ class LaunchJourney : public testing::Test, protected MainWindow {
     }
 
     void ClickLaunch() { Click(button, ClientCentre(button)); }
+
+    // Selects `region` with the arrow keys in the list, which has the focus from the start.
+    void SelectRegionByKeyboard(const Region& region) {
+        RemoteListView rows(list);
+        ASSERT_EQ(rows.CellText(region.row), region.name);
+        ASSERT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == list; }));
+        for (int row = 1; row <= region.row; ++row) {
+            PressKey(VK_DOWN);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return rows.SelectedRow() == region.row; }))
+            << "selected: " << rows.SelectedRow();
+    }
+
+    void Launch(LaunchBy launchBy) {
+        if (launchBy == LaunchBy::kButton) {
+            ClickLaunch();
+        } else {
+            ASSERT_EQ(FocusOfThreadOf(window), list);
+            PressKey(VK_RETURN);
+        }
+    }
 
     // Waits for the next message box of the program, closes it and returns what it showed.
     std::optional<Box> CloseNextBox(CloseBy closeBy = CloseBy::kClick) {
@@ -306,6 +329,7 @@ struct SuccessCase {
     std::optional<std::wstring_view> typed;  // nullopt: the default parameters stay
     std::string_view parameters;             // what the settings file and command line hold
     bool forwardSlashes;                     // SteamPath and SteamExe written with "/"
+    LaunchBy launchBy;                       // with the keyboard: the region too
 };
 
 void PrintTo(const SuccessCase& c, std::ostream* out) {
@@ -324,11 +348,15 @@ TEST_P(LaunchSuccess, RewritesTheConfigurationSavesTheParametersAndStartsTheClie
     ASSERT_NO_FATAL_FAILURE(StartRunningClient());
     ASSERT_NO_FATAL_FAILURE(StartProgram());
 
-    ASSERT_NO_FATAL_FAILURE(SelectRegion(c.region));
+    if (c.launchBy == LaunchBy::kButton) {
+        ASSERT_NO_FATAL_FAILURE(SelectRegion(c.region));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(SelectRegionByKeyboard(c.region));
+    }
     if (c.typed) {
         ASSERT_NO_FATAL_FAILURE(TypeParameters(*c.typed));
     }
-    ClickLaunch();
+    ASSERT_NO_FATAL_FAILURE(Launch(c.launchBy));
 
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
     // The client that ran was terminated (exit code 0 is the program's, not the test's).
@@ -347,13 +375,16 @@ INSTANTIATE_TEST_SUITE_P(
     Journeys,
     LaunchSuccess,
     testing::Values(SuccessCase{"DefaultParameters", &kInstallation, kHongKong, std::nullopt,
-                                kDefaultParameters, false},
+                                kDefaultParameters, false, LaunchBy::kButton},
                     SuccessCase{"TypedParametersAndForwardSlashes", &kInstallation, kTokyo,
                                 L"-tcp -language 简体中文  \"-x y\"",
-                                "-tcp -language 简体中文  \"-x y\"", true},
-                    SuccessCase{"EmptyParameters", &kInstallation, kHongKong, L"", "", false},
+                                "-tcp -language 简体中文  \"-x y\"", true, LaunchBy::kButton},
+                    SuccessCase{"EmptyParameters", &kInstallation, kHongKong, L"", "", false,
+                                LaunchBy::kButton},
                     SuccessCase{"UpperCaseNameIsNoCompanion", &kUpperCaseCompanionName, kTokyo,
-                                std::nullopt, kDefaultParameters, false}),
+                                std::nullopt, kDefaultParameters, false, LaunchBy::kButton},
+                    SuccessCase{"ArrowsAndEnterInTheList", &kInstallation, kTokyo, std::nullopt,
+                                kDefaultParameters, false, LaunchBy::kEnterInList}),
     [](const testing::TestParamInfo<SuccessCase>& testInfo) { return testInfo.param.name; });
 
 // --- Stops: a box, and the program stays open for the next attempt.
@@ -367,6 +398,7 @@ struct StopCase {
     bool settingsWritten;
     int clientsLeft;  // of those, still running after the box
     CloseBy closeBy;
+    LaunchBy launchBy;
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) {
@@ -388,7 +420,7 @@ TEST_P(LaunchStop, ShowsItsBoxAndLeavesTheConfigurationAlone) {
     if (c.selectRegion) {
         ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
     }
-    ClickLaunch();
+    ASSERT_NO_FATAL_FAILURE(Launch(c.launchBy));
 
     const std::optional<Box> shown = CloseNextBox(c.closeBy);
     ASSERT_TRUE(shown.has_value()) << "no box";
@@ -416,10 +448,15 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes,
     LaunchStop,
     testing::Values(
-        StopCase{"NoRegionSelected", false, 1, false, kNoRegionBox, false, 1, CloseBy::kClick},
+        StopCase{"NoRegionSelected", false, 1, false, kNoRegionBox, false, 1, CloseBy::kClick,
+                 LaunchBy::kButton},
+        StopCase{"NoRegionSelectedEnterInTheList", false, 1, false, kNoRegionBox, false, 1,
+                 CloseBy::kEnter, LaunchBy::kEnterInList},
         // Only the first steam.exe of the snapshot is terminated; the second one survives.
-        StopCase{"SteamStillRunning", true, 2, false, kSteamRunningBox, true, 1, CloseBy::kEnter},
-        StopCase{"NoSteamPath", true, 1, true, kNoSteamPathBox, true, 0, CloseBy::kClick}),
+        StopCase{"SteamStillRunning", true, 2, false, kSteamRunningBox, true, 1, CloseBy::kEnter,
+                 LaunchBy::kButton},
+        StopCase{"NoSteamPath", true, 1, true, kNoSteamPathBox, true, 0, CloseBy::kClick,
+                 LaunchBy::kButton}),
     [](const testing::TestParamInfo<StopCase>& testInfo) { return testInfo.param.name; });
 
 // --- Box 4: the configuration is rewritten, the client does not start.

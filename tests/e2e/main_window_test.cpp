@@ -239,6 +239,89 @@ TEST_F(MainWindowTest, RightClickOnTheListOpensTheMenuAtTheCursor) {
     EXPECT_TRUE(program->IsRunning()) << "Esc in the menu closed the window";
 }
 
+TEST_F(MainWindowTest, FocusStartsInTheListWhereTheArrowsMoveTheSelection) {
+    Start();
+    ASSERT_TRUE(BringToFront(window));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == list; }))
+        << "the focus is in " << testing::PrintToString(ClassName(FocusOfThreadOf(window)));
+    RemoteListView regions(list);
+    EXPECT_EQ(regions.SelectedRow(), 0);
+    struct Step {
+        WORD key;
+        int selected;
+    };
+    for (const Step& step : {Step{VK_DOWN, 1}, Step{VK_DOWN, 2}, Step{VK_DOWN, 3}, Step{VK_UP, 2},
+                             Step{VK_END, 18}, Step{VK_HOME, 1}}) {
+        PressKey(step.key);
+        EXPECT_TRUE(WaitUntil([&] { return regions.SelectedRow() == step.selected; }))
+            << "after key " << step.key << " selected: " << regions.SelectedRow();
+    }
+}
+
+TEST_F(MainWindowTest, TabGoesFromTheListToTheButtonToTheBoxAndShiftTabBack) {
+    Start();
+    ASSERT_TRUE(BringToFront(window));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == list; }));
+    struct Step {
+        bool shift;
+        HWND focus;
+    };
+    for (const Step& step : {Step{false, button}, Step{false, edit}, Step{false, list},
+                             Step{true, edit}, Step{true, button}, Step{true, list}}) {
+        if (step.shift) {
+            PressKey(VK_TAB, {VK_SHIFT});
+        } else {
+            PressKey(VK_TAB);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == step.focus; }))
+            << (step.shift ? "Shift+Tab" : "Tab") << " gave the focus to "
+            << testing::PrintToString(ClassName(FocusOfThreadOf(window)));
+    }
+    EXPECT_TRUE(program->IsRunning());
+}
+
+enum class MenuKey { kShiftF10, kApplications };
+
+class MenuKeyTest : public MainWindowTest, public testing::WithParamInterface<MenuKey> {};
+
+TEST_P(MenuKeyTest, OpensTheMenuBelowTheSelectedRow) {
+    Start();
+    ASSERT_TRUE(BringToFront(window));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == list; }));
+    RemoteListView regions(list);
+    for (int row = 1; row <= 4; ++row) {
+        PressKey(VK_DOWN);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return regions.SelectedRow() == 4; }));
+    if (GetParam() == MenuKey::kShiftF10) {
+        PressKey(VK_F10, {VK_SHIFT});
+    } else {
+        PressKey(VK_APPS);
+    }
+    std::vector<HWND> menus;
+    ASSERT_TRUE(WaitUntil([&] { return !(menus = PopupMenus(program->ProcessId())).empty(); }))
+        << "no popup menu";
+    const std::optional<RECT> label = regions.RowRect(4, LVIR_LABEL);
+    ASSERT_TRUE(label.has_value());
+    const POINT corner = ClientToScreenPoint(list, POINT{label->left, label->bottom});
+    RECT menu{};
+    ::GetWindowRect(menus.front(), &menu);
+    EXPECT_LE(std::abs(menu.left - corner.x), 2) << "menu at " << menu.left << "," << menu.top;
+    EXPECT_LE(std::abs(menu.top - corner.y), 2) << "row corner at " << corner.x << "," << corner.y;
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+    EXPECT_TRUE(program->IsRunning()) << "Esc in the menu closed the window";
+    EXPECT_EQ(regions.SelectedRow(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys,
+                         MenuKeyTest,
+                         testing::Values(MenuKey::kShiftF10, MenuKey::kApplications),
+                         [](const testing::TestParamInfo<MenuKey>& testInfo) {
+                             return testInfo.param == MenuKey::kShiftF10 ? "ShiftF10"
+                                                                         : "ApplicationsKey";
+                         });
+
 TEST_F(MainWindowTest, RightClickOnTheColumnTitleOpensTheMenu) {
     Start();
     Click(list, POINT{40, 8}, MouseButton::kRight);
