@@ -1,46 +1,73 @@
 #include "steam/config_rewrite.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "text/byte_text.h"
+#include "text/needle_search.h"
 
 namespace zandrel::steam {
 namespace {
 
-bool IsLeadByte(char c) {
-    return static_cast<unsigned char>(c) >= 0x80;
+// Start of the line that holds `pos`: just past the last LF before `pos` that is a character
+// of its own, or `floor` (a line start at or before `pos`) when there is none.
+size_t LineStart(std::string_view text, size_t floor, size_t pos) {
+    const char* const data = text.data();
+    for (const char* at = data + pos; at > data + floor; --at) {
+        if (at[-1] == '\n' && text::IsCharStart(text, floor, static_cast<size_t>(at - data) - 1)) {
+            return static_cast<size_t>(at - data);
+        }
+    }
+    return floor;
 }
 
-// End of the line that starts at `begin` (a character boundary): the position of its LF, or
-// the text's size. A byte of 0x80 or more takes the next byte with it, so an LF right after
-// such a lead byte belongs to the line. A byte below 0x80 always ends a character (alone or as
-// a second byte), so only the run of high bytes right before an LF decides: an odd run ends
-// in a lead byte, which takes the LF.
-size_t LineEnd(std::string_view text, size_t begin) {
-    size_t from = begin;
-    while (from < text.size()) {
-        const void* found = std::memchr(text.data() + from, '\n', text.size() - from);
+// End of the line that starts at `begin` and holds `pos`: the first LF at or after `pos` that
+// is a character of its own, or the text's size.
+size_t LineEnd(std::string_view text, size_t begin, size_t pos) {
+    while (pos < text.size()) {
+        const void* found = std::memchr(text.data() + pos, '\n', text.size() - pos);
         if (found == nullptr) {
             return text.size();
         }
         const auto lf = static_cast<size_t>(static_cast<const char*>(found) - text.data());
-        size_t run = 0;
-        while (lf - run > from && IsLeadByte(text[lf - run - 1])) {
-            ++run;
-        }
-        if (run % 2 == 0) {
+        if (text::IsCharStart(text, begin, lf)) {
             return lf;
         }
-        from = lf + 1;
+        pos = lf + 1;
     }
     return text.size();
 }
 
-// Contains, with a plain byte search first: a match on a character boundary is also a plain
-// match, so most lines are settled without stepping through them.
-bool LineContains(std::string_view line, std::string_view needle) {
-    return line.find(needle) != std::string_view::npos && text::Contains(line, needle);
-}
+// The next match of one needle from a character boundary on, remembered until the rewrite
+// has passed it, so each needle's matches are looked for once over the whole text.
+class NextMatch {
+  public:
+    NextMatch(std::string_view text, std::string_view needle)
+        : text_(text),
+          search_(needle),
+          size_(needle.size()),
+          at_(needle.empty() ? text::npos : search_.FindIn(text)) {}
+
+    size_t At() const { return at_; }
+
+    // True when the remembered match lies whole inside [begin, end).
+    bool Within(size_t begin, size_t end) const {
+        return at_ != text::npos && at_ >= begin && at_ + size_ <= end;
+    }
+
+    // Looks again from `boundary` on when the remembered match starts before it.
+    void SkipTo(size_t boundary) {
+        if (at_ != text::npos && at_ < boundary) {
+            at_ = search_.FindIn(text_, boundary);
+        }
+    }
+
+  private:
+    std::string_view text_;
+    text::NeedleSearch search_;
+    size_t size_;
+    size_t at_;
+};
 
 }  // namespace
 
@@ -60,29 +87,50 @@ std::string HostLine(std::string_view cmHost) {
     return line;
 }
 
+// Only lines with a match are looked at: the text between them is copied as it is, since an
+// untouched line is its own bytes and its own LF. Matches are found on the whole text, on
+// character boundaries, which are the same boundaries that cutting the text into lines gives.
 std::string RewriteConfigText(std::string_view config,
                               std::string_view servers,
                               std::string_view cmHost,
                               std::string_view cmHostSuffix) {
     const std::string serverLine = ServerListLine(servers);
     const std::string hostLine = HostLine(cmHost);
+    NextMatch key(config, kCmKey);
+    NextMatch host(config, cmHostSuffix);
     std::string output;
     output.reserve(config.size() + config.size() / 8);
-    size_t begin = 0;
-    while (begin < config.size()) {
-        const size_t end = LineEnd(config, begin);
-        const std::string_view line = config.substr(begin, end - begin);
-        if (LineContains(line, kCmKey)) {
-            output.append(serverLine);
-        } else if (!cmHostSuffix.empty() && LineContains(line, cmHostSuffix)) {
-            output.append(hostLine);
+    // Bytes before `copied` are in the output; both it and `floor` are line starts.
+    size_t copied = 0;
+    size_t floor = 0;
+    while (std::min(key.At(), host.At()) != text::npos) {
+        const size_t hit = std::min(key.At(), host.At());
+        const size_t begin = LineStart(config, floor, hit);
+        const size_t end = LineEnd(config, begin, hit);
+        const std::string* replacement = key.Within(begin, end)    ? &serverLine
+                                         : host.Within(begin, end) ? &hostLine
+                                                                   : nullptr;
+        const size_t next = std::min(end + 1, config.size());
+        if (replacement != nullptr) {
+            if (begin > copied) {
+                output.append(config.substr(copied, begin - copied));
+            }
+            output.append(*replacement);
+            copied = next;
+            floor = next;
         } else {
-            output.append(line);
-            output.push_back('\n');
+            // A match that runs past its line's end: look again from its next character.
+            floor = begin;
         }
-        // Past the LF; at the end of the text this leaves the loop, so a final LF gives no
-        // further empty line.
-        begin = end + 1;
+        const size_t resume = replacement != nullptr ? next : hit + text::CharLength(config, hit);
+        key.SkipTo(resume);
+        host.SkipTo(resume);
+    }
+    output.append(config.substr(copied));
+    // A last line without an LF of its own gains one.
+    if (copied < config.size() &&
+        !(config.back() == '\n' && text::IsCharStart(config, copied, config.size() - 1))) {
+        output.push_back('\n');
     }
     return output;
 }

@@ -87,5 +87,12 @@ TEST(RewriteConfigText, EmptySuffixMatchesNoLine) {
     EXPECT_EQ(RewriteConfigText("a\nb\n", kServers, kHost, ""), "a\nb\n");
 }
 
+// A suffix with an LF in it is inside a line only where a lead byte takes that LF.
+TEST(RewriteConfigText, SuffixWithAnLfMatchesOnlyInsideOneLine) {
+    EXPECT_EQ(RewriteConfigText("xa\nb\n", kServers, kHost, "a\nb"), "xa\nb\n");
+    EXPECT_EQ(RewriteConfigText("x\x81\nb\ny\n", kServers, kHost, "\x81\nb"),
+              "\t\t\t\t\tcm1-test.steamserver.net:27017\ny\n");
+}
+
 }  // namespace
 }  // namespace zandrel::steam
