@@ -1,6 +1,8 @@
-// startup_probe EXE CAPTION RUNS: starts EXE RUNS times and prints, for each run, the time
-// from process start until a visible top-level window with CAPTION exists, and the process's
-// peak working set one second later. Whole-process figures, not a test.
+// startup_probe RUNS EXE CAPTION [EXE CAPTION ...]: starts each EXE in turn, RUNS rounds, and
+// prints, for each run, the time from process start until a visible top-level window with
+// CAPTION exists, and the process's peak working set one second later; then each program's
+// medians. Taking the programs in turn lets a noisy machine weigh on all of them alike.
+// Whole-process figures, not a test.
 #include <windows.h>
 
 // After windows.h, which it needs.
@@ -38,59 +40,80 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+struct Program {
+    std::wstring exe;
+    std::wstring caption;
+    std::vector<double> startSeconds;
+    std::vector<double> peakMegabytes;
+};
+
+// One start of `program`; false when it cannot be started or shows no window.
+bool MeasureOnce(Program& program) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    std::wstring commandLine = L"\"" + program.exe + L"\"";
+    LARGE_INTEGER started;
+    QueryPerformanceCounter(&started);
+    if (!CreateProcessW(program.exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &info)) {
+        std::fprintf(stderr, "cannot start the program\n");
+        return false;
+    }
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    HWND window = nullptr;
+    LARGE_INTEGER shown = started;
+    for (int poll = 0; poll < 20000 && window == nullptr; ++poll) {
+        HWND found = FindWindowW(nullptr, program.caption.c_str());
+        if (found != nullptr && IsWindowVisible(found)) {
+            window = found;
+            QueryPerformanceCounter(&shown);
+        } else {
+            Sleep(1);
+        }
+    }
+    Sleep(1000);
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(process.Get(), &counters, sizeof(counters));
+    TerminateProcess(process.Get(), 0);
+    WaitForSingleObject(process.Get(), 5000);
+    if (window == nullptr) {
+        std::fprintf(stderr, "the window did not appear\n");
+        return false;
+    }
+    program.startSeconds.push_back(Seconds(started, shown));
+    program.peakMegabytes.push_back(static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: startup_probe EXE CAPTION RUNS\n");
+    if (argc < 4 || argc % 2 != 0) {
+        std::fprintf(stderr, "usage: startup_probe RUNS EXE CAPTION [EXE CAPTION ...]\n");
         return 2;
     }
-    std::wstring exe = Widen(argv[1]);
-    std::wstring caption = Widen(argv[2]);
-    int runs = std::atoi(argv[3]);
-    std::vector<double> startSeconds;
-    std::vector<double> peakMegabytes;
-    for (int run = 0; run < runs; ++run) {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        std::wstring commandLine = L"\"" + exe + L"\"";
-        LARGE_INTEGER started;
-        QueryPerformanceCounter(&started);
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            nullptr, &startup, &info)) {
-            std::fprintf(stderr, "cannot start the program\n");
-            return 1;
-        }
-        UniqueHandle process(info.hProcess);
-        UniqueHandle thread(info.hThread);
-        HWND window = nullptr;
-        LARGE_INTEGER shown = started;
-        for (int poll = 0; poll < 20000 && window == nullptr; ++poll) {
-            HWND found = FindWindowW(nullptr, caption.c_str());
-            if (found != nullptr && IsWindowVisible(found)) {
-                window = found;
-                QueryPerformanceCounter(&shown);
-            } else {
-                Sleep(1);
-            }
-        }
-        Sleep(1000);
-        PROCESS_MEMORY_COUNTERS counters{};
-        counters.cb = sizeof(counters);
-        GetProcessMemoryInfo(process.Get(), &counters, sizeof(counters));
-        TerminateProcess(process.Get(), 0);
-        WaitForSingleObject(process.Get(), 5000);
-        if (window == nullptr) {
-            std::fprintf(stderr, "the window did not appear\n");
-            return 1;
-        }
-        startSeconds.push_back(Seconds(started, shown));
-        peakMegabytes.push_back(static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0);
-        std::printf("run %d: window after %.1f ms, peak working set %.1f MB\n", run + 1,
-                    startSeconds.back() * 1000.0, peakMegabytes.back());
+    const int runs = std::atoi(argv[1]);
+    std::vector<Program> programs;
+    for (int arg = 2; arg + 1 < argc; arg += 2) {
+        programs.push_back({Widen(argv[arg]), Widen(argv[arg + 1]), {}, {}});
     }
-    std::printf("median: window after %.1f ms, peak working set %.1f MB\n",
-                Median(startSeconds) * 1000.0, Median(peakMegabytes));
+    for (int run = 0; run < runs; ++run) {
+        for (Program& program : programs) {
+            if (!MeasureOnce(program)) {
+                return 1;
+            }
+            std::printf("run %d %ls: window after %.1f ms, peak working set %.1f MB\n", run + 1,
+                        program.caption.c_str(), program.startSeconds.back() * 1000.0,
+                        program.peakMegabytes.back());
+        }
+    }
+    for (const Program& program : programs) {
+        std::printf("median %ls: window after %.1f ms, peak working set %.1f MB\n",
+                    program.caption.c_str(), Median(program.startSeconds) * 1000.0,
+                    Median(program.peakMegabytes));
+    }
     return 0;
 }
