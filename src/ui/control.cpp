@@ -95,10 +95,10 @@ bool Control::CreateNative(Window& parent,
     const std::wstring ownText(text);
     const UINT parentDpi = parent.Dpi();
     const RECT rect = ScaledRect(placement, parentDpi);
-    HWND made = ::CreateWindowExW(extendedStyle, className, ownText.c_str(),
-                                  WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
-                                  rect.right - rect.left, rect.bottom - rect.top, parent.Handle(),
-                                  nullptr, Instance(), nullptr);
+    HWND made =
+        ::CreateWindowExW(extendedStyle, className, ownText.c_str(), WS_CHILD | WS_VISIBLE | style,
+                          rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                          parent.Handle(), nullptr, Instance(), nullptr);
     if (made == nullptr) {
         return false;
     }

@@ -26,8 +26,7 @@ int ScaleToDpi(int length, UINT dpi) {
 }
 
 UINT DpiOfWindow(HWND window) {
-    static const auto getDpiForWindow =
-        User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
     if (getDpiForWindow != nullptr && window != nullptr) {
         const UINT dpi = getDpiForWindow(window);
         if (dpi != 0) {

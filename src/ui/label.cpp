@@ -76,7 +76,8 @@ void Label::Paint(HDC dc, UINT dpi) {
     const int height = box.bottom - box.top;
     // The gradient is made afresh at the drawn height, so it stays smooth at any DPI.
     if (height > 0 && height != gradientHeight) {
-        gradient = MakeColumn(settings.background1, settings.background2, settings.lineType, height);
+        gradient =
+            MakeColumn(settings.background1, settings.background2, settings.lineType, height);
         gradientHeight = gradient ? height : 0;
     }
     if (gradient) {

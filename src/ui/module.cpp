@@ -64,9 +64,9 @@ bool StartModule() {
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
         // The message font comes at the system DPI; the kit keeps lengths at 96 DPI.
         state.defaultFont = metrics.lfMessageFont;
-        state.defaultFont.lfHeight = ::MulDiv(state.defaultFont.lfHeight,
-                                              static_cast<int>(kLayoutDpi),
-                                              static_cast<int>(SystemDpi()));
+        state.defaultFont.lfHeight =
+            ::MulDiv(state.defaultFont.lfHeight, static_cast<int>(kLayoutDpi),
+                     static_cast<int>(SystemDpi()));
         state.hasDefaultFont = true;
         state.fonts.clear();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/dpi.h"
 #include "ui/text_code_page.h"
 
 namespace zandrel::ui {
@@ -35,10 +36,13 @@ void PopupMenu::Choose(UINT id) const {
     }
 }
 
-SIZE PopupMenu::MeasureSize() const {
+SIZE PopupMenu::MeasureSize(UINT dpi) const {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    // The menu font comes at the system DPI; the menu is drawn at the window's.
+    metrics.lfMenuFont.lfHeight =
+        ::MulDiv(metrics.lfMenuFont.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
     UniqueFont font(::CreateFontIndirectW(&metrics.lfMenuFont));
     const WindowDc screen = WindowDc::Client(nullptr);
     SelectedObject selected(screen.Get(), font.Get());
@@ -49,8 +53,9 @@ SIZE PopupMenu::MeasureSize() const {
         widest = std::max(widest, extent.cx);
     }
     // Check-mark column, margins and the frame on both sides.
-    const LONG width = widest + 2 * ::GetSystemMetrics(SM_CXMENUCHECK) + 16;
-    const LONG height = static_cast<LONG>(texts.size()) * ::GetSystemMetrics(SM_CYMENUSIZE) + 8;
+    const LONG width = widest + 2 * SystemMetricForDpi(SM_CXMENUCHECK, dpi) + ScaleToDpi(16, dpi);
+    const LONG height = static_cast<LONG>(texts.size()) * SystemMetricForDpi(SM_CYMENUSIZE, dpi) +
+                        ScaleToDpi(8, dpi);
     return SIZE{width, height};
 }
 

@@ -27,8 +27,9 @@ class PopupMenu {
     [[nodiscard]] HMENU Handle() const { return menu.Get(); }
     // Runs the routine of the item with command `id` (from 1, in the order added).
     void Choose(UINT id) const;
-    // About the size the menu takes on screen, for placing it near the work area's edges.
-    [[nodiscard]] SIZE MeasureSize() const;
+    // About the size the menu takes on a screen at `dpi`, for placing it near the work area's
+    // edges.
+    [[nodiscard]] SIZE MeasureSize(UINT dpi) const;
 
   private:
     UniqueMenu menu;

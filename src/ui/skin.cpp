@@ -113,7 +113,7 @@ void Skin::PopUp(PopupMenu& menu, int x, int y) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     ::GetMonitorInfoW(::MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &monitor);
-    const SIZE size = menu.MeasureSize();
+    const SIZE size = menu.MeasureSize(window->Dpi());
     UINT flags = TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY;
     flags |= at.x + size.cx > monitor.rcWork.right ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
     flags |= at.y + size.cy > monitor.rcWork.bottom ? TPM_BOTTOMALIGN : TPM_TOPALIGN;
@@ -179,8 +179,8 @@ void Skin::PaintTitleBar(HDC dc, const RECT& client) const {
         const int iconSize = window->Scale(kIconSize);
         HICON icon = SmallIcon(iconSize);
         if (icon != nullptr) {
-            ::DrawIconEx(dc, iconLeft, (titleBarHeight - iconSize) / 2, icon, iconSize, iconSize,
-                         0, nullptr, DI_NORMAL);
+            ::DrawIconEx(dc, iconLeft, (titleBarHeight - iconSize) / 2, icon, iconSize, iconSize, 0,
+                         nullptr, DI_NORMAL);
         }
     }
     if (settings.titleBarParts & kTitleCaption) {

@@ -85,7 +85,7 @@ class Window {
     // Takes `newDpi` and `bounds` (screen coordinates) and lays the controls out for it.
     void ChangeDpi(UINT newDpi, const RECT& bounds);
 
-    HWND handle = nullptr;                           // owned: destroyed by Destroy
+    HWND handle = nullptr;  // owned: destroyed by Destroy
     UINT dpi = 96;
     SIZE layoutSize{};                               // at 96 DPI
     WindowMessageHandler* messageHandler = nullptr;  // not owned

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "main_window_fixture.h"
 #include "ui/unique_ui_handle.h"
 
 namespace zandrel::e2e {
@@ -28,12 +29,6 @@ constexpr int kFontHeight96 = 12;  // em height of the default font, in pixels
 constexpr int kCaptionLeft96 = 30;
 constexpr int kCloseButtonWidth96 = 34;
 constexpr int kTitleBarHeight96 = 31;
-
-const std::vector<std::wstring> kRegions = {
-    L"江苏无锡联通", L"江苏无锡电信",   L"香港",        L"新加坡",         L"日本东京",
-    L"澳大利亚悉尼", L"美国洛杉矶",     L"美国西雅图",  L"美国达拉斯",     L"美国阿什本",
-    L"德国法兰克福", L"瑞典斯德哥尔摩", L"卢森堡",      L"荷兰阿姆斯特丹", L"英国伦敦",
-    L"奥地利维也纳", L"波兰华沙",       L"西班牙马德里"};
 
 UINT TestDpi() {
     const char* value = std::getenv("ZANDREL_TEST_DPI");
@@ -79,7 +74,9 @@ ui::UniqueFont FontAt(UINT dpi) {
 class TextMeasure {
   public:
     explicit TextMeasure(UINT dpi)
-        : font(FontAt(dpi)), screen(ui::WindowDc::Client(nullptr)), selected(screen.Get(), font.Get()) {
+        : font(FontAt(dpi)),
+          screen(ui::WindowDc::Client(nullptr)),
+          selected(screen.Get(), font.Get()) {
         ::GetTextMetricsW(screen.Get(), &metrics);
     }
     [[nodiscard]] SIZE Extent(std::wstring_view text) const {
@@ -102,16 +99,9 @@ RECT ClientRect(HWND window) {
     return rect;
 }
 
-class DpiLayoutTest : public testing::Test, protected MainWindow {
+class DpiLayoutTest : public MainWindowFixture {
   protected:
-    void SetUp() override {
-        exe = folder.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
-        ASSERT_FALSE(exe.empty());
-        program = RunningProgram::Start(exe, folder.Path());
-        ASSERT_TRUE(program.has_value());
-        ASSERT_TRUE(Find(program->ProcessId()))
-            << "no window captioned ZandrelV1.1 with its controls";
-    }
+    void SetUp() override { Start(); }
 
     // Every rectangle, the list's columns and rows and the fonts are those of `dpi`.
     void ExpectLayoutAt(UINT dpi) const {
@@ -122,8 +112,7 @@ class DpiLayoutTest : public testing::Test, protected MainWindow {
         EXPECT_TRUE(Near(RectInParent(list), Scaled(kList96, dpi))) << "region list";
         EXPECT_TRUE(Near(RectInParent(button), Scaled(kButton96, dpi))) << "launch button";
         EXPECT_TRUE(Near(RectInParent(edit), Scaled(kEdit96, dpi))) << "parameters box";
-        EXPECT_NEAR(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0),
-                    Scaled(kColumnWidth96, dpi), 1);
+        EXPECT_NEAR(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), Scaled(kColumnWidth96, dpi), 1);
         // The list makes a row a line of its font and a pixel or two: with the row's height
         // scaled, the font is the default face at 12 pixels scaled.
         const TextMeasure text(dpi);
@@ -134,10 +123,6 @@ class DpiLayoutTest : public testing::Test, protected MainWindow {
         EXPECT_GE(rowHeight, text.Height()) << "the font is larger than at " << dpi << " DPI";
         EXPECT_LE(rowHeight, text.Height() + 2) << "the font is smaller than at " << dpi << " DPI";
     }
-
-    ScratchFolder folder;
-    std::wstring exe;
-    std::optional<RunningProgram> program;
 };
 
 TEST_F(DpiLayoutTest, PrefixHasTheDpiOfTheTest) {
@@ -188,8 +173,8 @@ TEST_F(DpiLayoutTest, NoTextIsCut) {
     RemoteListView rows(list);
     EXPECT_LE(text.Extent(rows.ColumnTitle(1)).cx, columnWidth - 2 * Scaled(6, dpi));
     EXPECT_GE(ClientRect(header).bottom, text.Height()) << "column header";
-    ASSERT_EQ(rows.Rows(), kRegions);
-    for (const std::wstring& region : kRegions) {
+    ASSERT_EQ(rows.Rows(), kRegionNames);
+    for (const std::wstring& region : kRegionNames) {
         EXPECT_LE(text.Extent(region).cx, columnWidth - 2 * Scaled(2, dpi)) << Narrow(region);
     }
 }
@@ -218,8 +203,8 @@ TEST_F(DpiLayoutTest, ChangeOfDpiLaysTheWindowOutAtTheSuggestedRectangle) {
     RECT suggested{outer.left + 10, outer.top + 20, outer.left + 10 + Scaled(kWindow96.cx, to),
                    outer.top + 20 + Scaled(kWindow96.cy, to)};
     const RECT expected = suggested;
-    ASSERT_TRUE(SendWithBlock(window, WM_DPICHANGED, MAKEWPARAM(to, to), &suggested,
-                              sizeof(suggested)));
+    ASSERT_TRUE(
+        SendWithBlock(window, WM_DPICHANGED, MAKEWPARAM(to, to), &suggested, sizeof(suggested)));
     ::GetWindowRect(window, &outer);
     EXPECT_EQ(outer.left, expected.left);
     EXPECT_EQ(outer.top, expected.top);

@@ -11,39 +11,19 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "main_window_fixture.h"
 
 namespace zandrel::e2e {
 namespace {
 
-constexpr wchar_t kSettingsFile[] = L"Steam_parameter.ini";
 constexpr wchar_t kDefaultParameters[] = L"-udp -nofriendsui";
-
-const std::vector<std::wstring> kRegions = {
-    L"江苏无锡联通", L"江苏无锡电信",   L"香港",        L"新加坡",         L"日本东京",
-    L"澳大利亚悉尼", L"美国洛杉矶",     L"美国西雅图",  L"美国达拉斯",     L"美国阿什本",
-    L"德国法兰克福", L"瑞典斯德哥尔摩", L"卢森堡",      L"荷兰阿姆斯特丹", L"英国伦敦",
-    L"奥地利维也纳", L"波兰华沙",       L"西班牙马德里"};
 
 int Grey(COLORREF colour) {
     return (GetRValue(colour) + GetGValue(colour) + GetBValue(colour)) / 3;
 }
 
-// zandrel.exe copied into a folder of its own, so that the settings file beside it belongs to
-// the test, started and showing its window.
-class MainWindowTest : public testing::Test, protected MainWindow {
+class MainWindowTest : public MainWindowFixture {
   protected:
-    void Start(std::optional<std::string_view> settings = std::nullopt) {
-        if (settings) {
-            ASSERT_TRUE(folder.WriteFile(kSettingsFile, *settings));
-        }
-        exe = folder.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
-        ASSERT_FALSE(exe.empty());
-        program = RunningProgram::Start(exe, folder.Path());
-        ASSERT_TRUE(program.has_value());
-        ASSERT_TRUE(Find(program->ProcessId()))
-            << "no window captioned ZandrelV1.1 with its controls";
-    }
-
     // Types " -extra" at the end of the parameters box and waits until the box shows it.
     void EditParameters() {
         Click(window, POINT{200, 265});
@@ -59,10 +39,6 @@ class MainWindowTest : public testing::Test, protected MainWindow {
         EXPECT_EQ(*code, 0u);
         EXPECT_FALSE(folder.Exists(kSettingsFile));
     }
-
-    ScratchFolder folder;
-    std::wstring exe;
-    std::optional<RunningProgram> program;
 };
 
 TEST_F(MainWindowTest, OpensCentredBorderless266By318) {
@@ -115,7 +91,7 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
 TEST_F(MainWindowTest, ListsTheEighteenRegionsInCatalogueOrderWithNoneSelected) {
     Start();
     RemoteListView regions(list);
-    EXPECT_EQ(regions.Rows(), kRegions);
+    EXPECT_EQ(regions.Rows(), kRegionNames);
     EXPECT_EQ(regions.SelectedRow(), 0);
     for (const std::wstring& row : regions.Rows()) {
         EXPECT_EQ(row.find(L"_CM"), std::wstring::npos) << testing::PrintToString(row);

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the journeys through zandrel.exe's main window start from: the program copied into a
+// folder of its own (so that the settings file beside it belongs to the test), started and
+// showing its window, and the region names it lists.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/driver.h"
+
+namespace zandrel::e2e {
+
+inline constexpr wchar_t kSettingsFile[] = L"Steam_parameter.ini";
+
+// The rows of the region list, top to bottom.
+inline const std::vector<std::wstring> kRegionNames = {
+    L"江苏无锡联通", L"江苏无锡电信",   L"香港",        L"新加坡",         L"日本东京",
+    L"澳大利亚悉尼", L"美国洛杉矶",     L"美国西雅图",  L"美国达拉斯",     L"美国阿什本",
+    L"德国法兰克福", L"瑞典斯德哥尔摩", L"卢森堡",      L"荷兰阿姆斯特丹", L"英国伦敦",
+    L"奥地利维也纳", L"波兰华沙",       L"西班牙马德里"};
+
+class MainWindowFixture : public testing::Test, protected MainWindow {
+  protected:
+    // Writes `settings` as the settings file (when given), then starts the copy and finds its
+    // window and controls.
+    void Start(std::optional<std::string_view> settings = std::nullopt) {
+        if (settings) {
+            ASSERT_TRUE(folder.WriteFile(kSettingsFile, *settings));
+        }
+        exe = folder.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
+        ASSERT_FALSE(exe.empty());
+        program = RunningProgram::Start(exe, folder.Path());
+        ASSERT_TRUE(program.has_value());
+        ASSERT_TRUE(Find(program->ProcessId()))
+            << "no window captioned ZandrelV1.1 with its controls";
+    }
+
+    ScratchFolder folder;
+    std::wstring exe;
+    std::optional<RunningProgram> program;
+};
+
+}  // namespace zandrel::e2e
