@@ -8,7 +8,7 @@ packages=(
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
     wine wine32:i386
     xvfb xdotool x11-utils x11-apps imagemagick fonts-wqy-microhei
-    clang-format hyperfine locales libxml2-utils
+    clang-format hyperfine locales libxml2-utils nlohmann-json3-dev
 )
 
 # Wine takes the ANSI code page 936 and the encoding of file names from the zh_CN.UTF-8 locale;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "directory/cm_list_answer.h"
+
+// Planning a refresh of the server list from Steam's directory, and folding the directory's
+// answers into the regions.
+namespace zandrel::directory {
+
+// One region of a catalogue: its name, its server list ("ip:port;ip:port...") and its CM host.
+struct CatalogueRegion {
+    std::string name;
+    std::string servers;
+    std::string cmHost;
+};
+
+// The most server-list entries a region takes from the directory: a real answer lists a
+// handful per datacenter, and every entry is one connection of a response-time round.
+inline constexpr size_t kMaxServersPerRegion = 32;
+
+// The distinct queries (DirectoryQueryFor) of the regions that have a datacenter code, in
+// region order; one empty query stands for every region whose code has no known cell.
+std::vector<std::string> PlanQueries(const std::vector<CatalogueRegion>& regions);
+
+// The entries that the directory gave for one query (none when the request failed).
+struct QueryAnswer {
+    std::string query;
+    std::vector<CmListEntry> entries;
+};
+
+struct RefreshResult {
+    std::vector<CatalogueRegion> regions;  // same names, same order
+    std::vector<std::string> refreshed;    // names of the regions that got entries
+    std::vector<std::string> kept;         // names of the regions that kept their values
+};
+
+// Folds the answers into the regions. A region's entries are those whose dc code is the
+// region's code, from its own query's answer first, then from the others in order. A region
+// with entries takes as server list the IPv4 endpoints, without repeats, at most
+// kMaxServersPerRegion (or keeps its list when there are none), and as CM host the first
+// WebSocket endpoint on port 443, else the first WebSocket endpoint (or keeps its host when
+// there is none). Every other region keeps both values.
+RefreshResult MergeAnswers(const std::vector<CatalogueRegion>& regions,
+                           const std::vector<QueryAnswer>& answers);
+
+}  // namespace zandrel::directory

@@ -1,0 +1,147 @@
+#include "directory/catalogue_refresh.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/file_bytes.h"
+#include "directory/directory_cells.h"
+
+namespace zandrel::directory {
+namespace {
+
+using Names = std::vector<std::string>;
+
+QueryAnswer RecordedAnswer(const std::string& query, const std::string& name) {
+    CmListAnswer answer = ReadCmListAnswer(
+        test_support::ReadBytes(std::string(ZANDREL_TEST_DATA) + "/directory/" + name)
+            .value_or(""));
+    EXPECT_EQ(answer.fault, AnswerFault::kNone) << name;
+    return {query, answer.entries};
+}
+
+TEST(RegionCode, IsTheSuffixOfTheHostLabel) {
+    struct Case {
+        const char* host;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"ext1-hkg1.steamserver.net:443", "hkg1"},
+        {"cm1-cu-sha2.steamserver.net:27017", "sha2"},
+        {"EXT1-TYO3.steamserver.net:443", "tyo3"},
+        {"ext1-ord1.steamserver.net:443", "ord1"},
+        {"ext1-hkg1:443", "hkg1"},
+        {"steamserver.net:443", ""},
+        {"ext1-.steamserver.net:443", ""},
+        {"", ""},
+        {"cm.example-hkg1.com:443", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RegionCode(c.host), c.code) << c.host;
+    }
+}
+
+TEST(DirectoryQueryFor, GivesSteamsCellIds) {
+    EXPECT_EQ(DirectoryQueryFor("hkg1"), "cellid=33");
+    EXPECT_EQ(DirectoryQueryFor("lhr1"), "cellid=4");
+    EXPECT_EQ(DirectoryQueryFor("lux1"), "cellid=129");
+    EXPECT_EQ(DirectoryQueryFor("sha2"), "cellid=47&realm=steamchina");
+    EXPECT_EQ(DirectoryQueryFor("ord1"), "");
+    EXPECT_EQ(DirectoryQueryFor(""), "");
+}
+
+TEST(PlanQueries, AsksOnceForEachCellInRegionOrder) {
+    const std::vector<CatalogueRegion> regions = {
+        {"Wuxi A", "1.1.1.1:27017", "cm1-cu-sha2.steamserver.net:443"},
+        {"Wuxi B", "1.1.1.2:27017", "cm1-ct-sha2.steamserver.net:443"},
+        {"Hong Kong", "1.1.1.3:27017", "ext1-hkg1.steamserver.net:443"},
+        {"Chicago", "1.1.1.4:27017", "ext1-ord1.steamserver.net:443"},
+        {"Paris", "1.1.1.5:27017", "ext1-par1.steamserver.net:443"},
+        {"No code", "1.1.1.6:27017", "cm.steamserver.net:443"},
+        {"Hong Kong 2", "1.1.1.7:27017", "ext2-hkg1.steamserver.net:443"},
+    };
+    EXPECT_EQ(PlanQueries(regions), (Names{"cellid=47&realm=steamchina", "cellid=33", ""}));
+}
+
+TEST(MergeAnswers, RefreshesKeepsAndTakesUserRegionsByCode) {
+    const std::vector<CatalogueRegion> regions = {
+        {"Hong Kong", "9.9.9.1:27017;9.9.9.2:27018", "ext1-hkg1.steamserver.net:27017"},
+        {"Luxembourg", "9.9.9.3:27017", "ext1-lux1.steamserver.net:443"},
+        {"Singapore", "9.9.9.4:27017", "ext2-sgp1.steamserver.net:443"},
+        // Added by a user: no cell of its own, found in another region's answer.
+        {"Paris", "9.9.9.5:27017", "ext1-par1.steamserver.net:443"},
+        {"Tokyo", "9.9.9.6:27017", "ext1-tyo3.steamserver.net:443"},
+    };
+    const std::vector<QueryAnswer> answers = {
+        RecordedAnswer("cellid=33", "hong-kong.json"),
+        {"cellid=129", {}},  // failed, or nothing for Luxembourg
+        RecordedAnswer("cellid=35", "singapore.json"),
+    };
+    RefreshResult result = MergeAnswers(regions, answers);
+
+    ASSERT_EQ(result.regions.size(), regions.size());
+    // Answer order, no repeats; the WebSocket host on 443 over an earlier one on another port.
+    EXPECT_EQ(result.regions[0].name, "Hong Kong");
+    EXPECT_EQ(result.regions[0].servers, "103.28.54.165:27017;103.28.54.181:27017");
+    EXPECT_EQ(result.regions[0].cmHost, "ext2-hkg1.steamserver.net:443");
+    // Nothing for it: both values kept.
+    EXPECT_EQ(result.regions[1].servers, "9.9.9.3:27017");
+    EXPECT_EQ(result.regions[1].cmHost, "ext1-lux1.steamserver.net:443");
+    // Its own answer's entries first, then those of the Hong Kong answer.
+    EXPECT_EQ(result.regions[2].servers,
+              "103.10.124.124:27017;103.10.124.125:27017;103.10.124.123:27017");
+    EXPECT_EQ(result.regions[2].cmHost, "cmp1-sgp1.steamserver.net:443");
+    EXPECT_EQ(result.regions[3].servers, "162.254.197.40:27017");
+    EXPECT_EQ(result.regions[3].cmHost, "ext1-par1.steamserver.net:443");
+    // Only a WebSocket entry, not on 443: the host is taken, the server list kept.
+    EXPECT_EQ(result.regions[4].servers, "9.9.9.6:27017");
+    EXPECT_EQ(result.regions[4].cmHost, "ext1-tyo3.steamserver.net:27024");
+
+    EXPECT_EQ(result.refreshed, (Names{"Hong Kong", "Singapore", "Paris", "Tokyo"}));
+    EXPECT_EQ(result.kept, (Names{"Luxembourg"}));
+}
+
+TEST(MergeAnswers, KeepsEveryRegionWhenNothingAnswered) {
+    const std::vector<CatalogueRegion> regions = {
+        {"Hong Kong", "9.9.9.1:27017", "ext1-hkg1.steamserver.net:443"},
+        {"No code", "9.9.9.2:27017", "steamserver.net:443"},
+    };
+    RefreshResult result = MergeAnswers(regions, {{"cellid=33", {}}});
+    EXPECT_EQ(result.regions[0].servers, "9.9.9.1:27017");
+    EXPECT_EQ(result.regions[0].cmHost, "ext1-hkg1.steamserver.net:443");
+    EXPECT_TRUE(result.refreshed.empty());
+    EXPECT_EQ(result.kept, (Names{"Hong Kong", "No code"}));
+}
+
+TEST(MergeAnswers, NeverMovesARegionToAnotherDatacentersHost) {
+    const std::vector<CatalogueRegion> regions = {
+        {"Hong Kong", "9.9.9.1:27017", "ext1-hkg1.steamserver.net:443"},
+    };
+    const std::vector<QueryAnswer> answers = {
+        {"cellid=33",
+         {{"hkg1", CmKind::kWebSocket, "ext1-sgp1.steamserver.net:443"},
+          {"hkg1", CmKind::kNetfilter, "1.2.3.4:27017"}}},
+    };
+    RefreshResult result = MergeAnswers(regions, answers);
+    EXPECT_EQ(result.regions[0].servers, "1.2.3.4:27017");
+    EXPECT_EQ(result.regions[0].cmHost, "ext1-hkg1.steamserver.net:443");
+}
+
+TEST(MergeAnswers, TakesAtMostTheLimitOfServers) {
+    QueryAnswer answer{"cellid=33", {}};
+    for (int i = 1; i <= 100; ++i) {
+        answer.entries.push_back(
+            {"hkg1", CmKind::kNetfilter, "10.0.0." + std::to_string(i) + ":1"});
+    }
+    RefreshResult result =
+        MergeAnswers({{"Hong Kong", "9.9.9.1:27017", "ext1-hkg1.steamserver.net:443"}}, {answer});
+    std::string expected;
+    for (size_t i = 1; i <= kMaxServersPerRegion; ++i) {
+        expected += (i > 1 ? ";10.0.0." : "10.0.0.") + std::to_string(i) + ":1";
+    }
+    EXPECT_EQ(result.regions[0].servers, expected);
+}
+
+}  // namespace
+}  // namespace zandrel::directory
