@@ -1,0 +1,46 @@
+#pragma once
+
+// A stand-in for Steam's directory (programs/directory_stand_in.cpp) on a loopback address,
+// running in a process of its own for as long as this object lives.
+#include <string>
+#include <vector>
+
+#include "files/unique_handle.h"
+
+namespace zandrel::test_support {
+
+class StandInDirectory {
+  public:
+    // Starts the stand-in on `address` (127.0.0.x) in `mode` (see the program) with the
+    // recorded answers of `answersFolder` (a Windows path; any text for the other modes),
+    // replacing every `from` in them by `to` when `from` is not empty.
+    StandInDirectory(const std::string& address,
+                     const std::string& mode,
+                     const std::string& answersFolder = "-",
+                     const std::string& from = "",
+                     const std::string& to = "");
+    StandInDirectory(const StandInDirectory&) = delete;
+    StandInDirectory& operator=(const StandInDirectory&) = delete;
+    // Stops the stand-in and waits for it to end.
+    ~StandInDirectory();
+
+    // True once the stand-in listens.
+    [[nodiscard]] bool Listening() const { return port != 0; }
+    // "http://<address>:<port>".
+    [[nodiscard]] std::string Url() const;
+    // The request lines it has been sent so far ("GET /... HTTP/1.1"), in order of arrival.
+    [[nodiscard]] std::vector<std::string> Requests() const;
+
+  private:
+    std::string address;
+    std::string folder;  // the port file and the request log
+    files::UniqueHandle ready;
+    files::UniqueHandle stop;
+    files::UniqueHandle process;
+    int port = 0;
+};
+
+// A loopback port where nothing listens: bound once and let go.
+int ClosedLoopbackPort(const std::string& address);
+
+}  // namespace zandrel::test_support
