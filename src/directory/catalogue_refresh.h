@@ -4,22 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "data/server_list_file.h"
 #include "directory/cm_list_answer.h"
 
 // Planning a refresh of the server list from Steam's directory, and folding the directory's
 // answers into the regions.
 namespace zandrel::directory {
 
-// One region of a catalogue: its name, its server list ("ip:port;ip:port...") and its CM host.
-struct CatalogueRegion {
-    std::string name;
-    std::string servers;
-    std::string cmHost;
-};
+using data::Catalogue;
+using data::CatalogueRegion;
 
 // The most server-list entries a region takes from the directory: a real answer lists a
-// handful per datacenter, and every entry is one connection of a response-time round.
-inline constexpr size_t kMaxServersPerRegion = 32;
+// handful per datacenter, and the server list file takes no more addresses per region.
+inline constexpr size_t kMaxServersPerRegion = data::kServerListMaxAddressesPerRegion;
 
 // The distinct queries (DirectoryQueryFor) of the regions that have a datacenter code, in
 // region order; one empty query stands for every region whose code has no known cell.

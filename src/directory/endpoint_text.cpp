@@ -1,6 +1,9 @@
 #include "directory/endpoint_text.h"
 
 #include <cstddef>
+#include <string>
+
+#include "data/server_endpoint.h"
 
 namespace zandrel::directory {
 
@@ -10,47 +13,13 @@ constexpr std::string_view kCmDomain = ".steamserver.net";
 constexpr size_t kMaxHostLength = 253;
 constexpr size_t kMaxLabelLength = 63;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// A decimal number in [low, high] without sign, blanks or leading zeros.
-bool IsNumberIn(std::string_view text, long low, long high) {
-    if (text.empty() || text.size() > 5 || (text.size() > 1 && text[0] == '0')) {
-        return false;
-    }
-    long value = 0;
-    for (char c : text) {
-        if (!IsDigit(c)) {
-            return false;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value >= low && value <= high;
-}
-
-bool IsIpv4Address(std::string_view text) {
-    for (int part = 0; part < 4; ++part) {
-        size_t dot = text.find('.');
-        if ((part < 3) != (dot != std::string_view::npos)) {
-            return false;
-        }
-        std::string_view number = text.substr(0, dot);
-        if (!IsNumberIn(number, 0, 255)) {
-            return false;
-        }
-        text = part < 3 ? text.substr(dot + 1) : std::string_view();
-    }
-    return true;
-}
-
 bool IsHostLabel(std::string_view label) {
     if (label.empty() || label.size() > kMaxLabelLength || label.front() == '-' ||
         label.back() == '-') {
         return false;
     }
     for (char c : label) {
-        if (!IsDigit(c) && !(c >= 'a' && c <= 'z') && c != '-') {
+        if (!(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') && c != '-') {
             return false;
         }
     }
@@ -65,14 +34,14 @@ bool SplitEndpoint(std::string_view text, std::string_view& host) {
         return false;
     }
     host = text.substr(0, colon);
-    return IsNumberIn(text.substr(colon + 1), 1, 65535);
+    // The port by the same rule as a server-list entry's.
+    return data::ParseServerEndpoint(std::string("0.0.0.0").append(text.substr(colon))).has_value();
 }
 
 }  // namespace
 
 bool IsIpv4Endpoint(std::string_view text) {
-    std::string_view host;
-    return SplitEndpoint(text, host) && IsIpv4Address(host);
+    return data::ParseServerEndpoint(text).has_value();
 }
 
 bool IsCmHostEndpoint(std::string_view text) {

@@ -6,9 +6,9 @@
 // only shapes that may reach the server list file and, through it, Steam's configuration.
 namespace zandrel::directory {
 
-// True for "a.b.c.d:port": four decimal numbers 0-255 without leading zeros (so no reader
-// can take one for octal), a colon and a decimal port 1-65535 without leading zeros.
-// Nothing else: no path, no second colon, no blanks.
+// True for "a.b.c.d:port" as a server list file takes it (data::ParseServerEndpoint): four
+// decimal numbers 0-255 and a port 1-65535, none with leading zeros; no path, no second
+// colon, no blanks.
 bool IsIpv4Endpoint(std::string_view text);
 
 // True for "<name>.steamserver.net:port" in lower case: one or more labels of a-z, 0-9 and

@@ -1,7 +1,6 @@
 #include "support/stand_in_directory.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
+#include <windows.h>
 
 #include <atomic>
 #include <fstream>
@@ -41,8 +40,8 @@ StandInDirectory::StandInDirectory(const std::string& listenAddress,
     std::string command = std::string("\"") + ZANDREL_DIRECTORY_STAND_IN + "\" " + address + " " +
                           mode + " \"" + answersFolder + "\" \"" + folder + "\\port\" " +
                           readyName + " " + stopName + " \"" + folder + "\\requests\"";
-    if (!from.empty()) {
-        command += " \"" + from + "=" + to + "\"";
+    for (const Replacement& replacement : replacements) {
+        command += " \"" + replacement.from + "=" + replacement.to + "\"";
     }
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -82,28 +81,6 @@ std::vector<std::string> StandInDirectory::Requests() const {
         lines.push_back(line);
     }
     return lines;
-}
-
-int ClosedLoopbackPort(const std::string& address) {
-    WSADATA wsa;
-    if (::WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
-        return 0;
-    }
-    int port = 0;
-    SOCKET probe = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    int length = sizeof bound;
-    if (probe != INVALID_SOCKET && ::inet_pton(AF_INET, address.c_str(), &bound.sin_addr) == 1 &&
-        ::bind(probe, reinterpret_cast<sockaddr*>(&bound), sizeof bound) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
-        port = ntohs(bound.sin_port);
-    }
-    if (probe != INVALID_SOCKET) {
-        ::closesocket(probe);
-    }
-    ::WSACleanup();
-    return port;
 }
 
 }  // namespace zandrel::test_support

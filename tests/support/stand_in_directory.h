@@ -40,7 +40,4 @@ class StandInDirectory {
     int port = 0;
 };
 
-// A loopback port where nothing listens: bound once and let go.
-int ClosedLoopbackPort(const std::string& address);
-
 }  // namespace zandrel::test_support

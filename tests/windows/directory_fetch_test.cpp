@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "directory/cm_list_answer.h"
+#include "support/cm_stand_in.h"
 #include "support/file_bytes.h"
 #include "support/stand_in_directory.h"
 
@@ -78,10 +79,10 @@ TEST(DirectoryFetch, ReportsEachKindOfFailure) {
 }
 
 TEST(DirectoryFetch, ARefusedConnectionCannotConnect) {
-    const int port = test_support::ClosedLoopbackPort("127.0.0.63");
-    ASSERT_NE(port, 0);
+    auto closed = test_support::StandInCm::Start("127.0.0.63", test_support::CmBehaviour::kClosed);
+    ASSERT_TRUE(closed);
     for (const DirectoryReply& reply :
-         DirectoryFetch().Run(AddressOf("http://127.0.0.63:" + std::to_string(port)), kPaths)) {
+         DirectoryFetch().Run(AddressOf("http://" + closed->Endpoint()), kPaths)) {
         EXPECT_EQ(reply.fault, RefreshFault::kCannotConnect);
     }
 }

@@ -2,15 +2,15 @@
 // see what the program does with each kind of answer.
 //
 //   directory_stand_in <address> <mode> <answers folder> <port file> <ready event>
-//                      <stop event> <request log> [<from>=<to>]
+//                      <stop event> <request log> [<from>=<to>...]
 //
 // Listens on <address> (127.0.0.x) at a free port, writes the port as decimal text to
 // <port file>, signals <ready event> and serves until <stop event> (two minutes at most).
 // Each request's target is appended as one line to <request log>. Modes:
 //   answers    200 with <answers folder>\cell-<id>.json for the request's cellid=<id>
 //              (cell-<id>-steamchina.json with realm=steamchina, cell-none.json without a
-//              cellid; an empty server list when there is no such file), every <from> in
-//              it replaced by <to>
+//              cellid; an empty server list when there is no such file), with every
+//              <from> in it replaced by its <to>
 //   slow       reads the request and never answers
 //   status     503 Service Unavailable
 //   malformed  200 with an HTML page
@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "files/unique_handle.h"
@@ -49,7 +50,7 @@ struct Settings {
     std::string mode;
     std::string folder;
     std::string log;
-    std::string from, to;
+    std::vector<std::pair<std::string, std::string>> replacements;
     HANDLE stop = nullptr;  // not owned
 };
 
@@ -84,10 +85,11 @@ std::string AnswerFor(const Settings& settings, const std::string& target) {
     if (answer.empty()) {
         return kEmptyAnswer;
     }
-    for (size_t at = 0;
-         !settings.from.empty() && (at = answer.find(settings.from, at)) != std::string::npos;
-         at += settings.to.size()) {
-        answer.replace(at, settings.from.size(), settings.to);
+    for (const auto& [from, to] : settings.replacements) {
+        for (size_t at = 0; !from.empty() && (at = answer.find(from, at)) != std::string::npos;
+             at += to.size()) {
+            answer.replace(at, from.size(), to);
+        }
     }
     return answer;
 }
@@ -147,15 +149,17 @@ void Serve(const Settings& settings, UniqueSocket client) {
 
 int main(int argc, char** argv) {
     using zandrel::files::UniqueHandle;
-    if (argc != 8 && argc != 9) {
+    if (argc < 8) {
         return 2;
     }
-    Settings settings{argv[2], argv[3], argv[7], {}, {}, nullptr};
-    if (argc == 9) {
-        std::string pair = argv[8];
+    Settings settings{argv[2], argv[3], argv[7], {}, nullptr};
+    for (int i = 8; i < argc; ++i) {
+        std::string pair = argv[i];
         size_t equals = pair.find('=');
-        settings.from = pair.substr(0, equals);
-        settings.to = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
+        if (equals == std::string::npos) {
+            return 2;
+        }
+        settings.replacements.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
     }
     UniqueHandle ready(::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[5]));
     UniqueHandle stop(::OpenEventA(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, argv[6]));
