@@ -25,8 +25,7 @@ std::string TempFolderPath() {
 StandInDirectory::StandInDirectory(const std::string& listenAddress,
                                    const std::string& mode,
                                    const std::string& answersFolder,
-                                   const std::string& from,
-                                   const std::string& to)
+                                   const std::vector<Replacement>& replacements)
     : address(listenAddress) {
     static std::atomic<unsigned> counter{0};
     const std::string tag =
