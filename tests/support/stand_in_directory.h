@@ -11,14 +11,18 @@ namespace zandrel::test_support {
 
 class StandInDirectory {
   public:
+    // One replacement in the recorded answers: every `from` becomes `to`.
+    struct Replacement {
+        std::string from, to;
+    };
+
     // Starts the stand-in on `address` (127.0.0.x) in `mode` (see the program) with the
     // recorded answers of `answersFolder` (a Windows path; any text for the other modes),
-    // replacing every `from` in them by `to` when `from` is not empty.
+    // with `replacements` made in them.
     StandInDirectory(const std::string& address,
                      const std::string& mode,
                      const std::string& answersFolder = "-",
-                     const std::string& from = "",
-                     const std::string& to = "");
+                     const std::vector<Replacement>& replacements = {});
     StandInDirectory(const StandInDirectory&) = delete;
     StandInDirectory& operator=(const StandInDirectory&) = delete;
     // Stops the stand-in and waits for it to end.
