@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,39 +15,44 @@ namespace {
 
 constexpr DWORD kStartLimitMs = 60000;
 
-std::string TempFolderPath() {
-    char temp[MAX_PATH] = {};
-    const DWORD length = ::GetTempPathA(MAX_PATH, temp);
-    return std::string(temp, length);
+std::wstring TempFolderPath() {
+    wchar_t temp[MAX_PATH] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp, length);
+}
+
+std::wstring AsciiWide(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
 }
 
 }  // namespace
 
 StandInDirectory::StandInDirectory(const std::string& listenAddress,
                                    const std::string& mode,
-                                   const std::string& answersFolder,
+                                   const std::wstring& answersFolder,
                                    const std::vector<Replacement>& replacements)
     : address(listenAddress) {
     static std::atomic<unsigned> counter{0};
-    const std::string tag =
-        std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    folder = TempFolderPath() + "zandrel-directory-" + tag;
-    ::CreateDirectoryA(folder.c_str(), nullptr);
-    const std::string readyName = "zandrel-directory-ready-" + tag;
-    const std::string stopName = "zandrel-directory-stop-" + tag;
-    ready.Reset(::CreateEventA(nullptr, TRUE, FALSE, readyName.c_str()));
-    stop.Reset(::CreateEventA(nullptr, TRUE, FALSE, stopName.c_str()));
-    std::string command = std::string("\"") + ZANDREL_DIRECTORY_STAND_IN + "\" " + address + " " +
-                          mode + " \"" + answersFolder + "\" \"" + folder + "\\port\" " +
-                          readyName + " " + stopName + " \"" + folder + "\\requests\"";
+    const std::wstring tag =
+        std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+    folder = TempFolderPath() + L"zandrel-directory-" + tag;
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring readyName = L"zandrel-directory-ready-" + tag;
+    const std::wstring stopName = L"zandrel-directory-stop-" + tag;
+    ready.Reset(::CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
+    stop.Reset(::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str()));
+    std::wstring command = std::wstring(L"\"") + L"" ZANDREL_DIRECTORY_STAND_IN + L"\" " +
+                           AsciiWide(address) + L" " + AsciiWide(mode) + L" \"" + answersFolder +
+                           L"\" \"" + folder + L"\\port\" " + readyName + L" " + stopName + L" \"" +
+                           folder + L"\\requests\"";
     for (const Replacement& replacement : replacements) {
-        command += " \"" + replacement.from + "=" + replacement.to + "\"";
+        command += L" \"" + AsciiWide(replacement.from + "=" + replacement.to) + L"\"";
     }
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!ready || !stop ||
-        !::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+        !::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                           &startup, &info)) {
         return;
     }
@@ -54,7 +60,7 @@ StandInDirectory::StandInDirectory(const std::string& listenAddress,
     files::UniqueHandle thread(info.hThread);
     const HANDLE waits[] = {ready.Get(), process.Get()};
     if (::WaitForMultipleObjects(2, waits, FALSE, kStartLimitMs) == WAIT_OBJECT_0) {
-        std::ifstream(folder + "\\port") >> port;
+        std::ifstream(std::filesystem::path(folder + L"\\port")) >> port;
     }
 }
 
@@ -75,7 +81,7 @@ std::string StandInDirectory::Url() const {
 
 std::vector<std::string> StandInDirectory::Requests() const {
     std::vector<std::string> lines;
-    std::ifstream log(folder + "\\requests", std::ios::binary);
+    std::ifstream log(std::filesystem::path(folder + L"\\requests"), std::ios::binary);
     for (std::string line; std::getline(log, line);) {
         lines.push_back(line);
     }

@@ -17,11 +17,11 @@ class StandInDirectory {
     };
 
     // Starts the stand-in on `address` (127.0.0.x) in `mode` (see the program) with the
-    // recorded answers of `answersFolder` (a Windows path; any text for the other modes),
+    // recorded answers of `answersFolder` (any text for the other modes),
     // with `replacements` made in them.
     StandInDirectory(const std::string& address,
                      const std::string& mode,
-                     const std::string& answersFolder = "-",
+                     const std::wstring& answersFolder = L"-",
                      const std::vector<Replacement>& replacements = {});
     StandInDirectory(const StandInDirectory&) = delete;
     StandInDirectory& operator=(const StandInDirectory&) = delete;
@@ -37,7 +37,7 @@ class StandInDirectory {
 
   private:
     std::string address;
-    std::string folder;  // the port file and the request log
+    std::wstring folder;  // the port file and the request log
     files::UniqueHandle ready;
     files::UniqueHandle stop;
     files::UniqueHandle process;

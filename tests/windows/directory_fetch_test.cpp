@@ -17,7 +17,7 @@ namespace {
 
 using test_support::StandInDirectory;
 
-const std::string kAnswers = std::string(ZANDREL_WINDOWS_TEST_DATA) + "\\directory";
+const std::wstring kAnswers = std::wstring(L"" ZANDREL_WINDOWS_TEST_DATA) + L"\\directory";
 
 const std::vector<std::string> kPaths = {
     "/ISteamDirectory/GetCMListForConnect/v1/?cellid=33",
@@ -34,11 +34,11 @@ TEST(DirectoryFetch, AsksForEveryPathAtOnceAndGetsEachAnswer) {
     ASSERT_TRUE(directory.Listening());
     std::vector<DirectoryReply> replies = DirectoryFetch().Run(AddressOf(directory.Url()), kPaths);
 
-    const char* files[] = {"cell-33.json", "cell-47-steamchina.json", "cell-none.json"};
+    const wchar_t* files[] = {L"cell-33.json", L"cell-47-steamchina.json", L"cell-none.json"};
     ASSERT_EQ(replies.size(), 3u);
     for (size_t i = 0; i < replies.size(); ++i) {
         EXPECT_EQ(replies[i].fault, RefreshFault::kNone) << i;
-        EXPECT_EQ(replies[i].body, test_support::ReadBytes(kAnswers + "\\" + files[i])) << i;
+        EXPECT_EQ(replies[i].body, test_support::ReadBytes(kAnswers + L"\\" + files[i])) << i;
     }
     std::vector<std::string> requests = directory.Requests();
     std::sort(requests.begin(), requests.end());

@@ -23,6 +23,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -48,16 +49,16 @@ using UniqueSocket = zandrel::files::UniqueResource<SocketTraits>;
 
 struct Settings {
     std::string mode;
-    std::string folder;
-    std::string log;
+    std::wstring folder;
+    std::wstring log;
     std::vector<std::pair<std::string, std::string>> replacements;
     HANDLE stop = nullptr;  // not owned
 };
 
 std::mutex logLock;
 
-std::string ReadFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+std::string ReadFileText(const std::wstring& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return in ? text.str() : std::string();
@@ -81,7 +82,8 @@ std::string AnswerFor(const Settings& settings, const std::string& target) {
     if (target.find("realm=steamchina") != std::string::npos) {
         name += "-steamchina";
     }
-    std::string answer = ReadFileText(settings.folder + "\\" + name + ".json");
+    std::string answer =
+        ReadFileText(settings.folder + L"\\" + std::wstring(name.begin(), name.end()) + L".json");
     if (answer.empty()) {
         return kEmptyAnswer;
     }
@@ -113,7 +115,8 @@ void Serve(const Settings& settings, UniqueSocket client) {
     std::string target = request.substr(0, request.find("\r\n"));
     {
         std::lock_guard lock(logLock);
-        std::ofstream(settings.log, std::ios::app | std::ios::binary) << target << "\n";
+        std::ofstream(std::filesystem::path(settings.log), std::ios::app | std::ios::binary)
+            << target << "\n";
     }
     std::string response;
     if (settings.mode == "answers") {
@@ -147,22 +150,31 @@ void Serve(const Settings& settings, UniqueSocket client) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The arguments other than the paths are ASCII.
+std::string Ascii(const wchar_t* text) {
+    std::string ascii;
+    for (; *text != L'\0'; ++text) {
+        ascii += static_cast<char>(*text);
+    }
+    return ascii;
+}
+
+int wmain(int argc, wchar_t** argv) {
     using zandrel::files::UniqueHandle;
     if (argc < 8) {
         return 2;
     }
-    Settings settings{argv[2], argv[3], argv[7], {}, nullptr};
+    Settings settings{Ascii(argv[2]), argv[3], argv[7], {}, nullptr};
     for (int i = 8; i < argc; ++i) {
-        std::string pair = argv[i];
+        std::string pair = Ascii(argv[i]);
         size_t equals = pair.find('=');
         if (equals == std::string::npos) {
             return 2;
         }
         settings.replacements.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
     }
-    UniqueHandle ready(::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[5]));
-    UniqueHandle stop(::OpenEventA(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, argv[6]));
+    UniqueHandle ready(::OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[5]));
+    UniqueHandle stop(::OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, argv[6]));
     if (!ready || !stop) {
         return 4;
     }
@@ -177,13 +189,14 @@ int main(int argc, char** argv) {
     address.sin_family = AF_INET;
     address.sin_port = 0;
     int addressLength = sizeof address;
-    if (!listener || ::inet_pton(AF_INET, argv[1], &address.sin_addr) != 1 ||
+    if (!listener || ::inet_pton(AF_INET, Ascii(argv[1]).c_str(), &address.sin_addr) != 1 ||
         ::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener.Get(), SOMAXCONN) != 0 ||
         ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &addressLength) != 0) {
         return 3;
     }
-    std::ofstream(argv[4], std::ios::binary | std::ios::trunc) << ntohs(address.sin_port);
+    std::ofstream(std::filesystem::path(argv[4]), std::ios::binary | std::ios::trunc)
+        << ntohs(address.sin_port);
     ::SetEvent(ready.Get());
 
     // Accepts until stopped; every connection is served on a thread of its own.
