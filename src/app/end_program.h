@@ -9,4 +9,9 @@ void RegisterTeardown(void (*teardown)());
 // event handler runs after it.
 [[noreturn]] void EndProgram(int exitCode);
 
+// The program's failure routine: an exception that reached a window procedure or the start-up
+// shows the unexpected-failure box over MainWindow (no owner before it exists), then the
+// program ends through EndProgram with the unexpected-failure exit code.
+void EndAfterUnexpectedFailure() noexcept;
+
 }  // namespace zandrel::app

@@ -1,3 +1,7 @@
+#include <windows.h>
+
+#include <utility>
+
 #include "app/end_program.h"
 #include "app/main_launch_window.h"
 #include "app/main_window.h"
@@ -7,6 +11,25 @@
 #include "steam/launch_steam.h"
 
 namespace zandrel::app {
+namespace {
+
+// True while a launch runs. Its waits and its boxes dispatch the window's messages, among them
+// a close request (Esc, Alt+F4, the close button) and further clicks of the button.
+bool launchUnderWay = false;
+// A close request that came during the launch and waits for its end.
+bool closeHeld = false;
+
+}  // namespace
+
+bool MayCloseMainWindow() {
+    if (launchUnderWay) {
+        // The window stays until the launch is over: its boxes need their owner, and the
+        // files are written as for any launch.
+        closeHeld = true;
+        return false;
+    }
+    return true;
+}
 
 void OnLaunchButtonClick(const ui::ControlEvent& event) {
     if (event.control == LaunchButton->Handle()) {
@@ -15,11 +38,21 @@ void OnLaunchButtonClick(const ui::ControlEvent& event) {
 }
 
 void LaunchFromMainWindow() {
+    if (launchUnderWay) {
+        return;  // a click or Enter while the launch waits
+    }
     MainLaunchWindow window;
     const files::Path settingsPath = data::LaunchSettingsPath(files::ExecutablePath());
-    if (steam::LaunchSteam(window, *ServerCatalogue, *LaunchSettings, settingsPath) ==
-        steam::LaunchOutcome::kStarted) {
+    launchUnderWay = true;
+    const steam::LaunchOutcome outcome =
+        steam::LaunchSteam(window, *ServerCatalogue, *LaunchSettings, settingsPath);
+    launchUnderWay = false;
+    if (outcome == steam::LaunchOutcome::kStarted) {
         EndProgram(0);
+    }
+    // The launch stopped after its box; a close asked for meanwhile now takes its course.
+    if (std::exchange(closeHeld, false)) {
+        ::PostMessageW(MainWindow->Handle(), WM_CLOSE, 0, 0);
     }
 }
 

@@ -37,6 +37,7 @@ void BuildMainWindow() {
 
     LaunchButton->Create(window, {.placement = {8, 253, 72, 24}, .text = "启动Steam"});
     LaunchButton->onClick = OnLaunchButtonClick;
+    window.onCloseRequest = MayCloseMainWindow;
 
     ParametersEdit->Create(window, {.placement = {88, 253, 136, 24},
                                     .text = std::string(data::kDefaultParameters),

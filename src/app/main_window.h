@@ -27,7 +27,12 @@ void OpenHomePage();
 // The click handler of LaunchButton: runs LaunchFromMainWindow for a click of the button.
 void OnLaunchButtonClick(const ui::ControlEvent& event);
 // Runs the launch procedure on the main window; a started client ends the program. Also
-// run by Enter in the region list.
+// run by Enter in the region list. Ignored while a launch runs.
 void LaunchFromMainWindow();
+
+// The close filter of MainWindow: true, except while a launch runs, when the request is held
+// and the window closes once the launch has stopped (after a successful start the program ends
+// anyway).
+bool MayCloseMainWindow();
 
 }  // namespace zandrel::app

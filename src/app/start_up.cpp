@@ -3,6 +3,7 @@
 #include "app/end_program.h"
 #include "app/main_window.h"
 #include "app/program_objects.h"
+#include "ui/failure_barrier.h"
 #include "ui/message_loop.h"
 #include "ui/module.h"
 #include "ui/skin.h"
@@ -25,6 +26,7 @@ void LoadLibrariesFromSystemFolderOnly() {
 
 int Run() {
     LoadLibrariesFromSystemFolderOnly();
+    ui::SetFailureRoutine(EndAfterUnexpectedFailure);
 
     ConstructProgramObjects();
     RegisterTeardown(DestroyProgramObjects);
@@ -54,5 +56,6 @@ int Run() {
 }  // namespace zandrel::app
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    return zandrel::app::Run();
+    // The start-up's own failures end the program as those of a window procedure do.
+    return zandrel::ui::Guarded(zandrel::app::Run);
 }

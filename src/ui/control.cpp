@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "ui/dpi.h"
+#include "ui/failure_barrier.h"
 #include "ui/module.h"
 #include "ui/text_code_page.h"
 #include "ui/window.h"
@@ -147,19 +148,21 @@ LRESULT CALLBACK Control::SubclassProcedure(HWND window,
                                             UINT_PTR,
                                             DWORD_PTR selfValue) {
     auto* self = reinterpret_cast<Control*>(selfValue);
-    if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(window, SubclassProcedure, kSubclassId);
-        ::RemovePropW(window, kWrapperProperty);
-        self->handle = nullptr;
+    return Guarded([&]() -> LRESULT {
+        if (message == WM_NCDESTROY) {
+            ::RemoveWindowSubclass(window, SubclassProcedure, kSubclassId);
+            ::RemovePropW(window, kWrapperProperty);
+            self->handle = nullptr;
+            return ::DefSubclassProc(window, message, wParam, lParam);
+        }
+        if (self->HandleKeyboard(message, wParam, lParam)) {
+            return 0;
+        }
+        if (std::optional<LRESULT> result = self->OnOwnMessage(message, wParam, lParam)) {
+            return *result;
+        }
         return ::DefSubclassProc(window, message, wParam, lParam);
-    }
-    if (self->HandleKeyboard(message, wParam, lParam)) {
-        return 0;
-    }
-    if (std::optional<LRESULT> result = self->OnOwnMessage(message, wParam, lParam)) {
-        return *result;
-    }
-    return ::DefSubclassProc(window, message, wParam, lParam);
+    });
 }
 
 }  // namespace zandrel::ui

@@ -84,7 +84,10 @@ void Label::Paint(HDC dc, UINT dpi) {
         UniqueMemoryDc source(::CreateCompatibleDC(dc));
         SelectedObject selected(source.Get(), gradient.Get());
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::AlphaBlend(dc, box.left, box.top, width, height, source.Get(), 0, 0, 1, height, blend);
+        // gdi32's own entry point: msimg32.dll, which exports AlphaBlend, is not one of the
+        // DLLs that Windows always takes from the system folder.
+        ::GdiAlphaBlend(dc, box.left, box.top, width, height, source.Get(), 0, 0, 1, height,
+                        blend);
     }
     if (!text.empty()) {
         RECT textBox = box;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/failure_barrier.h"
 #include "ui/text_code_page.h"
 #include "ui/window.h"
 
@@ -194,16 +195,19 @@ LRESULT CALLBACK ListView::HeaderProcedure(HWND window,
                                            LPARAM lParam,
                                            UINT_PTR,
                                            DWORD_PTR selfValue) {
-    if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(window, HeaderProcedure, kHeaderSubclassId);
-    } else if (message == WM_RBUTTONUP) {
-        const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
-        reinterpret_cast<ListView*>(selfValue)->RaiseRightButtonUp(WM_RBUTTONUP, wParam, lParam);
-        return result;
-    } else if (message == WM_CONTEXTMENU) {
-        return 0;
-    }
-    return ::DefSubclassProc(window, message, wParam, lParam);
+    return Guarded([&]() -> LRESULT {
+        if (message == WM_NCDESTROY) {
+            ::RemoveWindowSubclass(window, HeaderProcedure, kHeaderSubclassId);
+        } else if (message == WM_RBUTTONUP) {
+            const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+            reinterpret_cast<ListView*>(selfValue)->RaiseRightButtonUp(WM_RBUTTONUP, wParam,
+                                                                       lParam);
+            return result;
+        } else if (message == WM_CONTEXTMENU) {
+            return 0;
+        }
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    });
 }
 
 }  // namespace zandrel::ui

@@ -1,5 +1,6 @@
 #include "ui/message_box.h"
 
+#include "ui/failure_barrier.h"
 #include "ui/text_code_page.h"
 #include "ui/unique_ui_handle.h"
 
@@ -13,14 +14,17 @@ namespace {
 // this thread renames it when the box is about to be activated.
 thread_local HHOOK relabelHook = nullptr;  // not owned: the UniqueHook in ShowMessageBox owns it
 
+void RelabelIfMessageBox(HWND box) {
+    wchar_t className[16] = {};
+    ::GetClassNameW(box, className, 16);
+    if (lstrcmpW(className, L"#32770") == 0) {
+        ::SetDlgItemTextW(box, IDOK, Widen("确认").c_str());
+    }
+}
+
 LRESULT CALLBACK RelabelOkButton(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
-        HWND box = reinterpret_cast<HWND>(wParam);
-        wchar_t className[16] = {};
-        ::GetClassNameW(box, className, 16);
-        if (lstrcmpW(className, L"#32770") == 0) {
-            ::SetDlgItemTextW(box, IDOK, Widen("确认").c_str());
-        }
+        Guarded([&] { RelabelIfMessageBox(reinterpret_cast<HWND>(wParam)); });
     }
     return ::CallNextHookEx(relabelHook, code, wParam, lParam);
 }

@@ -4,6 +4,7 @@
 
 #include "ui/control.h"
 #include "ui/dpi.h"
+#include "ui/failure_barrier.h"
 #include "ui/module.h"
 #include "ui/text_code_page.h"
 
@@ -138,11 +139,15 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPA
     if (self == nullptr) {
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
-    return self->OnMessage(message, wParam, lParam);
+    // Every handler of the program runs below this point.
+    return Guarded([&] { return self->OnMessage(message, wParam, lParam); });
 }
 
 LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = handle;
+    if (message == WM_CLOSE && onCloseRequest && !onCloseRequest()) {
+        return 0;
+    }
     switch (message) {
         case kGetDpiScaledSizeMessage: {
             // The whole window is layout: its size at the new DPI is the layout's, scaled.

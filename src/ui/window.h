@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,10 @@ class Window {
     [[nodiscard]] int Scale(int length) const;
     // The kit window of `window`, or null.
     static Window* FromHandle(HWND window);
+
+    // Asked when a close request (WM_CLOSE: the close button, Esc, Alt+F4) arrives; false
+    // keeps the window open. Null: every request closes the window.
+    std::function<bool()> onCloseRequest;
 
     // The skin that handles the window's messages (null: none).
     void SetMessageHandler(WindowMessageHandler* handler) { messageHandler = handler; }

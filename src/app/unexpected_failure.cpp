@@ -1,0 +1,15 @@
+#include <windows.h>
+
+#include "app/end_program.h"
+#include "app/program_objects.h"
+#include "ui/failure_barrier.h"
+
+namespace zandrel::app {
+
+void EndAfterUnexpectedFailure() noexcept {
+    HWND owner = MainWindow ? MainWindow->Handle() : nullptr;
+    ui::ShowUnexpectedFailureBox(::IsWindow(owner) ? owner : nullptr);
+    EndProgram(static_cast<int>(ui::kUnexpectedFailureExitCode));
+}
+
+}  // namespace zandrel::app
