@@ -21,6 +21,9 @@ constexpr std::wstring_view kSteamPathValue = L"Software\\Valve\\Steam\\SteamPat
 constexpr std::wstring_view kSteamExeValue = L"Software\\Valve\\Steam\\SteamExe";
 constexpr std::wstring_view kCompanionMark = L"config.vdf.async";
 constexpr int kWaitMilliseconds = 500;
+// How long an ended Steam is given to go before the processes are looked at again: a client
+// that takes a little longer than usual to exit is still ending, not "still running".
+constexpr int kSteamEndMilliseconds = 5000;
 
 // 请选择一个服务器 (no title: the window shows its default one)
 constexpr std::string_view kNoRegionText =
@@ -87,8 +90,12 @@ LaunchOutcome LaunchSteam(LaunchWindow& window,
     // A settings file that cannot be written does not stop the launch.
     data::SaveLaunchParameters(settings, settingsPath, window.ParametersText());
 
-    TerminateProcessByName(kSteamProcess);
-    WaitWithEvents(kWaitMilliseconds, window);
+    // A list of processes that cannot be had counts as a Steam that may run: nothing is
+    // rewritten under it.
+    {
+        const files::UniqueHandle ending = TerminateProcessByName(kSteamProcess);
+        WaitForObjectWithEvents(ending.Get(), kSteamEndMilliseconds, window);
+    }
     if (FindProcessId(kSteamProcess) != kNoProcess) {
         window.ShowMessage(kSteamRunningTitle, kSteamRunningText, MessageIcon::kInformation);
         return LaunchOutcome::kSteamRunning;

@@ -13,13 +13,16 @@ namespace zandrel::steam {
 enum class LaunchOutcome {
     kStarted,          // the client was started; the caller ends the program with exit code 0
     kNoRegion,         // box 1: no region row selected; nothing done
-    kSteamRunning,     // box 2: a "steam.exe" still runs after the termination and the wait
+    kSteamRunning,     // box 2: a "steam.exe" of this session still runs after the termination
+                       // and the wait, or the running processes cannot be listed
     kNoSteamPath,      // box 3: the registry names no Steam folder
     kStartFailed,      // box 4: the configuration was rewritten but the client did not start
     kAlreadyLaunching  // a launch of this thread is under way (a click during its waits)
 };
 
-// Saves the parameters of `window` to `settings` at `settingsPath`, terminates "steam.exe",
+// Saves the parameters of `window` to `settings` at `settingsPath`; terminates the first
+// "steam.exe" of this session and waits, the window answering, until it is gone or 5 seconds
+// have passed; stops with box 2 if one still runs (or the processes cannot be listed);
 // rewrites config.vdf and every file of its folder whose name contains "config.vdf.async" for
 // the region selected in `window` (looked up in `catalogue`), and starts the client found in
 // the registry (HKCU "Software\Valve\Steam", values SteamPath and SteamExe) with the

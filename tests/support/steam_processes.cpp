@@ -10,7 +10,7 @@ namespace zandrel::test_support {
 void EndAllSteamProcesses() {
     for (int i = 0; i < 20; ++i) {
         const std::int32_t id = steam::FindProcessId(L"steam.exe");
-        if (id == steam::kNoProcess) {
+        if (id < 0) {
             return;
         }
         files::UniqueHandle process(

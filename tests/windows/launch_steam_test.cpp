@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "data/server_catalogue.h"
-#include "steam/config_rewrite.h"
 #include "steam/process_tools.h"
 #include "steam_test_support.h"
 #include "support/held_file.h"
@@ -52,6 +51,18 @@ const ShownMessage kWriteFailedBox{"\xD0\xB4\xB3\xF6\xCA\xA7\xB0\xDC",
 const std::string kConfig =
     "\"InstallConfigStore\"\r\n{\r\n\t\t\t\t\"CM\"\t\t\"1.2.3.4:27017\"\r\n"
     "\t\t\t\t\tcm9-old.steamserver.net:27017\r\n}\r\n";
+// kConfig rewritten for Hong Kong and for Madrid: the two CM lines replaced (LF only), every
+// other line kept with its CR LF.
+const std::string kConfigHongKong =
+    "\"InstallConfigStore\"\r\n{\r\n\t\t\t\t\"CM\"\t\t\""
+    "103.28.54.165:27017;103.28.54.165:27018;103.28.54.165:27019;"
+    "103.28.54.181:27017;103.28.54.181:27018;103.28.54.181:27019\"\n"
+    "\t\t\t\t\text1-hkg1.steamserver.net:443\n}\r\n";
+const std::string kConfigMadrid =
+    "\"InstallConfigStore\"\r\n{\r\n\t\t\t\t\"CM\"\t\t\"155.133.246.35:27019\"\n"
+    "\t\t\t\t\text1-mad1.steamserver.net:443\n}\r\n";
+// The settings file as the launch saves it with the default parameters.
+const std::string kSavedDefaultParameters = "[Steam]\r\nparameter=-udp -nofriendsui\r\n\r\n";
 
 // Files of the sandbox's config folder: the companions (names containing "config.vdf.async")
 // are rewritten; the others, and the file inside a subfolder, are not.
@@ -97,10 +108,6 @@ class LaunchSteamJourney : public ::testing::Test {
         std::replace(path.begin(), path.end(), L'\\', L'/');
         return path;
     }
-    std::string Rewritten(std::string_view region) const {
-        return RewriteConfigText(kConfig, data::RegionServers(catalogue, region),
-                                 data::RegionCmHost(catalogue, region), data::kCmHostSuffix);
-    }
     LaunchOutcome Launch() { return LaunchSteam(window, catalogue, settings, settingsPath); }
     std::optional<std::string> ConfigFile(const std::wstring& name) const {
         return ReadBytes(configFolder + L"\\" + name);
@@ -122,13 +129,7 @@ class LaunchSteamJourney : public ::testing::Test {
         quoted.push_back(L'"');
         return quoted;
     }
-    std::string SavedParameters() const {
-        IniDocument saved;
-        if (!saved.LoadFile(settingsPath, false)) {
-            return "<no settings file>";
-        }
-        return saved.GetValue("Steam", "parameter");
-    }
+    std::optional<std::string> SavedSettings() const { return ReadBytes(settingsPath); }
 
     SteamRegistryGuard registry;
     TempFolder sandbox;
@@ -150,8 +151,8 @@ TEST_F(LaunchSteamJourney, StartsTheClientWithTheRewrittenConfiguration) {
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     EXPECT_THAT(window.messages, IsEmpty());
     EXPECT_TRUE(running->WaitForEnd());
-    ExpectConfigFiles(Rewritten(kHongKong));
-    EXPECT_EQ(SavedParameters(), "-udp -nofriendsui");
+    ExpectConfigFiles(kConfigHongKong);
+    EXPECT_EQ(SavedSettings(), kSavedDefaultParameters);
 
     const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
     ASSERT_FALSE(started.empty());
@@ -180,7 +181,7 @@ TEST_F(LaunchSteamJourney, EmptyParametersEndTheCommandLineWithABlank) {
 TEST_F(LaunchSteamJourney, RowChosenDuringTheFirstWaitIsWritten) {
     window.onPump = [this] { window.selectedRow = 2; };
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
-    ExpectConfigFiles(Rewritten(kMadrid));
+    ExpectConfigFiles(kConfigMadrid);
 }
 
 TEST_F(LaunchSteamJourney, ClickDuringALaunchIsIgnored) {
@@ -219,7 +220,32 @@ TEST_F(LaunchSteamJourney, Box2SteamStillRunning) {
     EXPECT_EQ(Launch(), LaunchOutcome::kSteamRunning);
     EXPECT_THAT(window.messages, ElementsAre(kBox2));
     EXPECT_NE(running->Running(), second->Running());
-    EXPECT_EQ(SavedParameters(), "-udp -nofriendsui");
+    EXPECT_EQ(SavedSettings(), kSavedDefaultParameters);
+    ExpectConfigFiles(kConfig);
+}
+
+// A client that does not end at once (here one that may not be terminated and ends by itself
+// two seconds later) is waited for: no box, and the launch goes on once it is gone.
+TEST_F(LaunchSteamJourney, SteamThatTakesTwoSecondsToEndIsWaitedFor) {
+    running.reset();
+    running = StandIn::Start(sandbox / L"old\\steam.exe", {.lifetimeSeconds = 2, .unendable = true});
+    ASSERT_TRUE(running);
+    EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    EXPECT_THAT(window.messages, IsEmpty());
+    EXPECT_FALSE(running->Running());
+    ExpectConfigFiles(kConfigHongKong);
+    EXPECT_FALSE(WaitForLaunchRecords(record).empty());
+}
+
+// One that never ends gives box 2 once the wait's limit has passed; nothing is rewritten.
+TEST_F(LaunchSteamJourney, Box2SteamThatCannotBeEnded) {
+    running.reset();
+    running = StandIn::Start(sandbox / L"old\\steam.exe", {.unendable = true});
+    ASSERT_TRUE(running);
+    EXPECT_EQ(Launch(), LaunchOutcome::kSteamRunning);
+    EXPECT_THAT(window.messages, ElementsAre(kBox2));
+    EXPECT_TRUE(running->Running());
+    EXPECT_EQ(SavedSettings(), kSavedDefaultParameters);
     ExpectConfigFiles(kConfig);
 }
 
@@ -228,7 +254,7 @@ TEST_F(LaunchSteamJourney, Box3NoSteamPath) {
     EXPECT_EQ(Launch(), LaunchOutcome::kNoSteamPath);
     EXPECT_THAT(window.messages, ElementsAre(kBox3));
     EXPECT_TRUE(running->WaitForEnd());
-    EXPECT_EQ(SavedParameters(), "-udp -nofriendsui");
+    EXPECT_EQ(SavedSettings(), kSavedDefaultParameters);
     ExpectConfigFiles(kConfig);
 }
 
@@ -240,8 +266,8 @@ TEST_F(LaunchSteamJourney, Box4ClientDoesNotStart) {
         EXPECT_THAT(window.messages, ElementsAre(kBox4));
     }
     EXPECT_TRUE(running->WaitForEnd());
-    EXPECT_EQ(SavedParameters(), "-udp -nofriendsui");
-    ExpectConfigFiles(Rewritten(kHongKong));
+    EXPECT_EQ(SavedSettings(), kSavedDefaultParameters);
+    ExpectConfigFiles(kConfigHongKong);
     EXPECT_EQ(ReadBytes(record), std::nullopt);
 }
 
@@ -252,8 +278,8 @@ TEST_F(LaunchSteamJourney, SecondClickAfterBox4ListsTheFolderAfresh) {
     ASSERT_TRUE(WriteBytes(configFolder + L"\\config.vdf.async", kConfig));
     window.selectedRow = 2;
     EXPECT_EQ(Launch(), LaunchOutcome::kStartFailed);
-    EXPECT_EQ(ConfigFile(L"config.vdf"), Rewritten(kMadrid));
-    EXPECT_EQ(ConfigFile(L"config.vdf.async"), Rewritten(kMadrid));
+    EXPECT_EQ(ConfigFile(L"config.vdf"), kConfigMadrid);
+    EXPECT_EQ(ConfigFile(L"config.vdf.async"), kConfigMadrid);
     EXPECT_EQ(ConfigFile(L"x.config.vdf.async.1"), std::nullopt);
 }
 
@@ -267,9 +293,9 @@ TEST_F(LaunchSteamJourney, WriteFailureIsReportedAndTheLaunchGoesOn) {
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     holder.reset();
-    EXPECT_EQ(ConfigFile(L"config.vdf"), Rewritten(kHongKong));
+    EXPECT_EQ(ConfigFile(L"config.vdf"), kConfigHongKong);
     EXPECT_EQ(ConfigFile(L"config.vdf.async"), kConfig);
-    EXPECT_EQ(ConfigFile(L"x.config.vdf.async.1"), Rewritten(kHongKong));
+    EXPECT_EQ(ConfigFile(L"x.config.vdf.async.1"), kConfigHongKong);
     EXPECT_FALSE(WaitForLaunchRecords(record).empty());
 }
 

@@ -85,23 +85,38 @@ TEST_F(ProcessTools, TerminatesOnlyTheFirstOfTwo) {
     const StandIn& secondProcess = first == one->Id() ? *two : *one;
 
     EXPECT_EQ(FindProcessId(L"steam.exe"), static_cast<std::int32_t>(first));
-    TerminateProcessByName(L"steam.exe");
+    // The handle handed back tells the end of the process ended.
+    const files::UniqueHandle ended = TerminateProcessByName(L"steam.exe");
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(::WaitForSingleObject(ended.Get(), 10000), WAIT_OBJECT_0);
     EXPECT_TRUE(firstProcess.WaitForEnd());
+    EXPECT_EQ(firstProcess.ExitCode(), 0u);
     EXPECT_TRUE(secondProcess.Running());
     EXPECT_EQ(FindProcessId(L"steam.exe"), static_cast<std::int32_t>(secondProcess.Id()));
 
-    TerminateProcessByName(L"steam.exe");
+    EXPECT_TRUE(TerminateProcessByName(L"steam.exe"));
     EXPECT_TRUE(secondProcess.WaitForEnd());
     EXPECT_EQ(FindProcessId(L"steam.exe"), kNoProcess);
 }
 
-TEST_F(ProcessTools, TerminateWithoutMatchLeavesOthersRunning) {
+TEST_F(ProcessTools, TerminateWithoutMatchTouchesNothing) {
     auto other = StandIn::Start(folder / L"mysteam.exe");
     ASSERT_TRUE(other);
-    TerminateProcessByName(L"steam.exe");
-    // Terminating is immediate when it happens; give it the launch's half second anyway.
-    ::Sleep(500);
+    EXPECT_FALSE(TerminateProcessByName(L"steam.exe"));
     EXPECT_TRUE(other->Running());
+}
+
+TEST_F(ProcessTools, ProcessThatCannotBeTerminatedCanStillBeWaitedFor) {
+    // It ends by itself after two seconds: the handle handed back sees that end.
+    auto unendable = StandIn::Start(folder / L"steam.exe", {.lifetimeSeconds = 2, .unendable = true});
+    ASSERT_TRUE(unendable);
+    const files::UniqueHandle asked = TerminateProcessByName(L"steam.exe");
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(unendable->Running());
+    EXPECT_EQ(FindProcessId(L"steam.exe"), static_cast<std::int32_t>(unendable->Id()));
+    EXPECT_EQ(::WaitForSingleObject(asked.Get(), 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(unendable->ExitCode(), 3u) << "ended by itself, not by the termination (0)";
+    EXPECT_EQ(FindProcessId(L"steam.exe"), kNoProcess);
 }
 
 }  // namespace

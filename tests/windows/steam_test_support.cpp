@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <utility>
 
 namespace zandrel::steam::testing {
@@ -53,7 +54,7 @@ bool CopyStandIn(const std::wstring& exePath) {
     return ::CopyFileW(StandInSource().c_str(), exePath.c_str(), FALSE) != 0;
 }
 
-std::optional<StandIn> StandIn::Start(const std::wstring& exePath) {
+std::optional<StandIn> StandIn::Start(const std::wstring& exePath, StandInOptions options) {
     if (::GetFileAttributesW(exePath.c_str()) == INVALID_FILE_ATTRIBUTES && !CopyStandIn(exePath)) {
         return std::nullopt;
     }
@@ -61,12 +62,33 @@ std::optional<StandIn> StandIn::Start(const std::wstring& exePath) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &started)) {
+    // The lifetime reaches the stand-in through the environment it inherits.
+    constexpr const wchar_t* kLifetime = L"ZANDREL_STAND_IN_LIFETIME";
+    wchar_t before[32] = {};
+    const DWORD beforeLength = ::GetEnvironmentVariableW(kLifetime, before, 32);
+    if (options.lifetimeSeconds > 0) {
+        ::SetEnvironmentVariableW(kLifetime, std::to_wstring(options.lifetimeSeconds).c_str());
+    }
+    // Started suspended when it is to be made unendable, so no one sees it before that.
+    const DWORD flags = options.unendable ? CREATE_SUSPENDED : 0;
+    const BOOL created = ::CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr,
+                                          FALSE, flags, nullptr, nullptr, &startup, &started);
+    if (options.lifetimeSeconds > 0) {
+        ::SetEnvironmentVariableW(kLifetime, beforeLength > 0 && beforeLength < 32 ? before : nullptr);
+    }
+    if (!created) {
         return std::nullopt;
     }
     files::UniqueHandle thread(started.hThread);
-    return StandIn(files::UniqueHandle(started.hProcess), started.dwProcessId);
+    StandIn standIn(files::UniqueHandle(started.hProcess), started.dwProcessId);
+    if (options.unendable) {
+        const bool denied = test_support::DenyTermination(standIn.process.Get());
+        ::ResumeThread(thread.Get());
+        if (!denied) {
+            return std::nullopt;
+        }
+    }
+    return standIn;
 }
 
 StandIn::~StandIn() {
@@ -78,6 +100,14 @@ StandIn::~StandIn() {
 
 bool StandIn::Running() const {
     return ::WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> StandIn::ExitCode() const {
+    DWORD code = 0;
+    if (Running() || !::GetExitCodeProcess(process.Get(), &code)) {
+        return std::nullopt;
+    }
+    return code;
 }
 
 bool StandIn::WaitForEnd() const {

@@ -18,6 +18,7 @@
 #include "support/remove_tree.h"
 #include "support/steam_processes.h"
 #include "support/steam_registry_guard.h"
+#include "support/unendable_process.h"
 
 namespace zandrel::steam::testing {
 
@@ -39,11 +40,19 @@ class TempFolder {
 // The names in `folder` (files and folders, without "." and ".."), sorted.
 std::vector<std::wstring> FolderEntries(const std::wstring& folder);
 
+// How a stand-in is started.
+struct StandInOptions {
+    // It ends by itself (exit code 3) after this many seconds; 0: after the stand-in's default.
+    int lifetimeSeconds = 0;
+    // Others may wait for it but not terminate it (this test's own handle still can).
+    bool unendable = false;
+};
+
 // A running copy of the stand-in program (tests/support/programs/steam_stand_in.cpp).
 class StandIn {
   public:
     // Copies the stand-in to `exePath` (when not there yet) and starts it.
-    static std::optional<StandIn> Start(const std::wstring& exePath);
+    static std::optional<StandIn> Start(const std::wstring& exePath, StandInOptions options = {});
     StandIn(StandIn&&) = default;
     StandIn& operator=(StandIn&&) = default;
     ~StandIn();  // terminates the process if it still runs
@@ -52,6 +61,8 @@ class StandIn {
     [[nodiscard]] bool Running() const;
     // Waits up to 10 s for the process to end; true when it has.
     bool WaitForEnd() const;
+    // The exit code once it has ended; nullopt while it runs.
+    [[nodiscard]] std::optional<DWORD> ExitCode() const;
 
   private:
     StandIn(files::UniqueHandle owned, DWORD processId)
