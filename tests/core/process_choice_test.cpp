@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt},
         // The empty name of the idle process matches only the empty name.
         ChoiceCase{"EmptyName", {{u"", 0, kOwnSession}}, u"steam.exe", std::nullopt}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ChoiceCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace zandrel::steam

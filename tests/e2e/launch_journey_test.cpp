@@ -20,6 +20,7 @@
 #include "support/launch_record.h"
 #include "support/steam_processes.h"
 #include "support/steam_registry_guard.h"
+#include "support/unendable_process.h"
 #include "text/wide_text.h"
 
 namespace zandrel::e2e {
@@ -238,6 +239,9 @@ class LaunchJourney : public testing::Test, protected MainWindow {
         }
         const MessageBoxContents contents = ReadMessageBox(box);
         EXPECT_EQ(contents.buttons, std::vector<std::wstring>{L"确认"});
+        // Every box stands over the main window, which still exists under it.
+        EXPECT_EQ(::GetWindow(box, GW_OWNER), window) << "a box without its window";
+        EXPECT_TRUE(::IsWindow(window));
         if (closeBy == CloseBy::kClick) {
             HWND ok = FindChild(box, L"Button");
             EXPECT_NE(ok, nullptr);
@@ -592,6 +596,137 @@ TEST_F(LaunchJourney, ClickOnTheButtonDuringTheLaunchIsIgnored) {
     EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, "-second", steamPath));
     EXPECT_EQ(SteamProcesses().size(), 1u);
     ExpectInstallation(kHongKong);
+}
+
+// --- Closing the window while the launch runs: the close waits for the launch's end.
+
+enum class CloseKey { kEsc, kAltF4, kCloseButton };
+
+struct CloseCase {
+    const char* name;
+    CloseKey key;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CloseDuringLaunch : public LaunchJourney, public testing::WithParamInterface<CloseCase> {
+  protected:
+    // Adds the close request of this case to `batch`.
+    InputBatch& AddClose(InputBatch& batch) const {
+        switch (GetParam().key) {
+            case CloseKey::kEsc:
+                return batch.Key(VK_ESCAPE);
+            case CloseKey::kAltF4:
+                return batch.Key(VK_F4, {VK_MENU});
+            case CloseKey::kCloseButton:
+                break;
+        }
+        RECT client{};
+        ::GetClientRect(window, &client);
+        // The middle of the close button at the right end of the title bar.
+        return batch.Click(window, POINT{client.right - 17, 14});
+    }
+};
+
+TEST_P(CloseDuringLaunch, DuringTheFirstWaitTheLaunchCompletesAndTheProgramEnds) {
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    // One batch: the close request waits in the queue until the launch dispatches it.
+    InputBatch batch;
+    batch.Click(button, ClientCentre(button));
+    ASSERT_TRUE(AddClose(batch).Send());
+
+    EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+    ExpectInstallation(kHongKong);
+    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
+    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
+    EXPECT_EQ(SteamProcesses().size(), 1u);
+}
+
+TEST_P(CloseDuringLaunch, AfterAWriteFailureBoxTheLaunchStillCompletes) {
+    // The box of a held companion comes between the two waits; the close follows its
+    // dismissal and meets the rest of the rewrite and the second wait.
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    const wchar_t* heldName = L"config\\config.vdf.async";
+    std::optional<HeldByAnotherProcess> holder;
+    holder.emplace(steam.File(heldName), false);
+    ASSERT_TRUE(holder->Holding());
+    ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    ClickLaunch();
+
+    HWND box = WaitForMessageBox(program->ProcessId());
+    ASSERT_NE(box, nullptr) << "no write-failure box";
+    const MessageBoxContents contents = ReadMessageBox(box);
+    EXPECT_EQ(contents.title, kWriteFailedBox.title);
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), window);
+    ASSERT_TRUE(BringToFront(box));
+    InputBatch batch;
+    batch.Key(VK_RETURN);
+    ASSERT_TRUE(AddClose(batch).Send());
+    EXPECT_TRUE(WaitUntil([box] { return !::IsWindow(box) || !::IsWindowVisible(box); }))
+        << "the box stayed open";
+
+    EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+    EXPECT_TRUE(holder->Release());
+    for (SandboxFile& file : layout) {
+        file.companion = file.companion && std::wstring_view(file.name) != heldName;
+    }
+    ExpectInstallation(kHongKong);
+    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests,
+                         CloseDuringLaunch,
+                         testing::Values(CloseCase{"Esc", CloseKey::kEsc},
+                                         CloseCase{"AltF4", CloseKey::kAltF4},
+                                         CloseCase{"CloseButton", CloseKey::kCloseButton}),
+                         [](const testing::TestParamInfo<CloseCase>& testInfo) {
+                             return testInfo.param.name;
+                         });
+
+TEST_F(LaunchJourney, CloseDuringTheSecondWaitLetsTheClientStart) {
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    ClickLaunch();
+    // config.vdf holds its new bytes before the half-second wait that ends the launch; on a
+    // slow machine the program may have ended before the key arrives, with the same outcome.
+    const std::string rewritten = Golden("config-crlf.hong-kong.vdf");
+    EXPECT_TRUE(WaitUntil([&] { return steam.ReadFile(L"config\\config.vdf") == rewritten; }));
+    PressKey(VK_F4, {VK_MENU});
+
+    EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+    ExpectInstallation(kHongKong);
+    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
+    EXPECT_EQ(SteamProcesses().size(), 1u);
+}
+
+TEST_F(LaunchJourney, CloseDuringALaunchThatStopsClosesTheWindowAfterItsBox) {
+    // A client that cannot be ended: box 2 once the launch has waited for it.
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+    ASSERT_TRUE(test_support::DenyTermination(clients.front().Handle()));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    ASSERT_TRUE(InputBatch().Click(button, ClientCentre(button)).Key(VK_ESCAPE).Send());
+
+    const std::optional<Box> shown = CloseNextBox(CloseBy::kEnter);
+    ASSERT_TRUE(shown.has_value()) << "no box";
+    EXPECT_EQ(shown->title, kSteamRunningBox.title);
+    EXPECT_EQ(shown->text, kSteamRunningBox.text);
+    // The held close now ends the program, as closing the window does.
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_TRUE(clients.front().IsRunning());
+    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
+    ExpectInstallation(std::nullopt);
+    EXPECT_FALSE(steam.Exists(kRecordFile)) << "a client was started";
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ class RunningProgram {
     ~RunningProgram();
 
     [[nodiscard]] DWORD ProcessId() const { return processId; }
+    // The process handle, with all rights. Not owned by the caller.
+    [[nodiscard]] HANDLE Handle() const { return process.Get(); }
     [[nodiscard]] bool IsRunning() const;
     // The exit code once the process has ended within `timeoutMs`; nullopt while it runs.
     std::optional<DWORD> WaitForExit(DWORD timeoutMs = kDefaultTimeoutMs) const;
