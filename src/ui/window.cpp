@@ -41,10 +41,12 @@ POINT CentredInWorkArea(int width, int height) {
 }
 
 BOOL CALLBACK ApplyDpiToChild(HWND child, LPARAM dpi) {
-    if (Control* control = Control::FromHandle(child)) {
-        control->ApplyDpi(static_cast<UINT>(dpi));
-    }
-    return TRUE;
+    return Guarded([&] {
+        if (Control* control = Control::FromHandle(child)) {
+            control->ApplyDpi(static_cast<UINT>(dpi));
+        }
+        return TRUE;
+    });
 }
 
 }  // namespace
