@@ -4,9 +4,8 @@
 set -euo pipefail
 exe="$1"
 golden="$2"
-# The golden text has CR LF line ends; with every LF taken out of both files it is one line,
-# which grep can look for as a fixed string of bytes.
-if ! LC_ALL=C grep -qaF -f <(tr -d '\n' <"$golden") <(tr -d '\n' <"$exe"); then
+source "$(dirname "$0")/carries-bytes.sh"
+if ! carries_bytes "$exe" "$golden"; then
     echo "the catalogue in $exe is not the bytes of $golden"
     exit 1
 fi

@@ -5,7 +5,8 @@
 set -euo pipefail
 exe="$1"
 manifest="$2"
-if ! LC_ALL=C grep -qaF -f <(tr -d '\r\n' <"$manifest") <(tr -d '\r\n' <"$exe"); then
+source "$(dirname "$0")/carries-bytes.sh"
+if ! carries_bytes "$exe" "$manifest"; then
     echo "the manifest in $exe is not the bytes of $manifest"
     exit 1
 fi
