@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,24 +11,38 @@
 // contents as raw bytes. Results, never exceptions.
 namespace zandrel::files {
 
-// The whole content of an existing file, opened so that other processes may go on reading
-// and writing it; nullopt when it cannot be opened or read to its end.
+// The largest file ReadWholeFile reads: 64 MiB. Steam's configuration files are kilobytes to a
+// few megabytes, so this leaves room for every real one many times over, while the old text,
+// the new text and the write of the largest file still fit at once in the 2 GB of a 32-bit
+// process however its address space is cut up by DLLs and earlier allocations.
+inline constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{64} << 20;
+
+// The whole content of an existing file (the target of a symbolic link), opened so that other
+// processes may go on reading and writing it; nullopt when it cannot be opened or read to its
+// end, when it holds more than kMaxWholeFileBytes (refused before anything is allocated for
+// it, also when it grows past the limit while being read), or when memory for it runs out.
 std::optional<std::string> ReadWholeFile(PathView path);
 
 // True when `path` names an existing file (not a folder).
 bool FileExists(PathView path);
 
-// Replaces the file at `path` whole with `bytes`, safely: the bytes go to a temporary file
-// in the same folder (whose name never contains the target's name), are flushed to disk, and
-// the temporary file then takes the target's place in one step. The new file has only the
-// archive attribute. On any failure (missing folder, no access, the target held open by
-// another process, a full disk) the old file stays byte for byte, no temporary file is left,
-// and the result is false.
-bool ReplaceFileSafely(PathView path, std::string_view bytes);
+// What a replace does with a target that is read-only, hidden or system.
+enum class ProtectedTarget {
+    kRefuse,  // fails and leaves the file as it is
+    kReplace  // replaces it: the attributes go only once the new bytes are on disk, right
+              // before the replace, and come back when the replace fails
+};
 
-// Gives the file only the archive attribute (read-only, hidden and system removed).
-// On POSIX: makes it writable for its owner. False when that fails.
-bool SetArchiveAttributeOnly(PathView path);
+// Replaces the file at `path` whole with `bytes`, safely: the bytes go to a temporary file
+// (files/temporary_name.h) in the target's folder, are flushed to disk, and the temporary file
+// then takes the target's place in one step. When `path` is a symbolic link its final target
+// is replaced, in the target's own folder, and the link stays; a link whose target is missing
+// fails. The new file has only the archive attribute. On any failure (missing folder, no
+// access, the target held open by another process, a full disk, no memory) the old file stays
+// byte for byte with its attributes, no temporary file is left, and the result is false.
+bool ReplaceFileSafely(PathView path,
+                       std::string_view bytes,
+                       ProtectedTarget protectedTarget = ProtectedTarget::kRefuse);
 
 // The full path of the running program's executable; empty when Windows cannot give it.
 Path ExecutablePath();

@@ -1,5 +1,6 @@
 #include "files/whole_file.h"
 
+#include "files/temporary_name.h"
 #include "files/unique_resource.h"
 
 #include <fcntl.h>
@@ -8,6 +9,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <optional>
 #include <string>
 
 // POSIX version of the whole-file routines, for the native build of the portable core and its
@@ -37,8 +41,8 @@ std::string FolderWithSlash(const std::string& path) {
 }
 
 std::string TemporaryName(const std::string& folder) {
-    static std::atomic<unsigned> counter{0};
-    return folder + "~zdl" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    static std::atomic<std::uint32_t> counter{0};
+    return folder + TemporaryFileName(static_cast<std::uint32_t>(::getpid()), ++counter);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -63,49 +67,31 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
-}  // namespace
-
-std::optional<std::string> ReadWholeFile(PathView path) {
-    const std::string name(path);
-    UniqueFd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+// The file a replace of `target` writes: the final target of a symbolic link, so that the
+// link stays; nullopt for a link whose target is missing.
+std::optional<std::string> WriteTarget(const std::string& target) {
     struct stat info {};
-    if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return target;
+    }
+    char* resolved = ::realpath(target.c_str(), nullptr);
+    if (resolved == nullptr) {
         return std::nullopt;
     }
-    std::string content;
-    content.reserve(static_cast<size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return content;
-        }
-        content.append(buffer, static_cast<size_t>(got));
-    }
+    std::string final(resolved);
+    std::free(resolved);
+    return final;
 }
 
-bool FileExists(PathView path) {
-    const std::string name(path);
-    struct stat info {};
-    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool ReplaceFileSafely(PathView path, std::string_view bytes) {
-    const std::string target(path);
-    if (target.empty()) {
-        return false;
-    }
-    // A read-only target or a folder in the target's place is refused before anything is
-    // written; a missing target is fine.
+bool ReplaceTarget(const std::string& target,
+                   std::string_view bytes,
+                   ProtectedTarget protectedTarget) {
+    // A target that is read-only (unless protected files are replaced) or a folder is refused
+    // before anything is written; a missing target is fine.
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0 &&
-        (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0)) {
+        (!S_ISREG(info.st_mode) ||
+         ((info.st_mode & S_IWUSR) == 0 && protectedTarget == ProtectedTarget::kRefuse))) {
         return false;
     }
     const std::string folder = FolderWithSlash(target);
@@ -131,13 +117,57 @@ bool ReplaceFileSafely(PathView path, std::string_view bytes) {
     return true;
 }
 
-bool SetArchiveAttributeOnly(PathView path) {
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(PathView path) {
+    const std::string name(path);
+    UniqueFd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > kMaxWholeFileBytes) {
+        return std::nullopt;
+    }
+    try {
+        std::string content;
+        content.reserve(static_cast<size_t>(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return std::nullopt;
+            }
+            if (got == 0) {
+                return content;
+            }
+            if (content.size() + static_cast<size_t>(got) > kMaxWholeFileBytes) {
+                return std::nullopt;
+            }
+            content.append(buffer, static_cast<size_t>(got));
+        }
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+bool FileExists(PathView path) {
     const std::string name(path);
     struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) {
+    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool ReplaceFileSafely(PathView path, std::string_view bytes, ProtectedTarget protectedTarget) {
+    if (path.empty()) {
         return false;
     }
-    return ::chmod(name.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
+    try {
+        const std::optional<std::string> target = WriteTarget(std::string(path));
+        return target && ReplaceTarget(*target, bytes, protectedTarget);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 Path ExecutablePath() {

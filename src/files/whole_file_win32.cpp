@@ -1,29 +1,20 @@
 #include "files/whole_file.h"
 
 #include <atomic>
+#include <new>
 #include <string>
 
+#include "files/temporary_name.h"
 #include "files/unique_handle.h"
+#include "files/write_target.h"
 
 // Win32 version of the whole-file routines. Every path is UTF-16 and every call a wide one,
 // so a path means the same file whatever the system's code page.
 namespace zandrel::files {
 namespace {
 
-// The folder part of `path` with its trailing separator ("" for a bare file name). In UTF-16
-// no unit of a character other than "\", "/" or ":" itself has their values.
-Path FolderWithSeparator(PathView path) {
-    const size_t last = path.find_last_of(L"\\/:");
-    return last == PathView::npos ? Path() : Path(path.substr(0, last + 1));
-}
-
-// A temporary name of our own in `folder`. It is never derived from the target's name, so a
-// folder scan for the target's name (or for "config.vdf.async") never meets it.
-Path TemporaryName(const Path& folder) {
-    static std::atomic<unsigned> counter{0};
-    return folder + AsciiPath("~zdl" + std::to_string(::GetCurrentProcessId()) + "-" +
-                              std::to_string(++counter) + ".tmp");
-}
+constexpr DWORD kProtectingAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -37,24 +28,106 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-// True when the existing file at `target` may be replaced: it is a file, it is not
-// read-only, and no other process holds it open. These are the cases in which creating the
-// file anew without sharing would fail. The exclusive open fails with a sharing violation
-// exactly when another handle is open on the file, whatever that handle shares. The rename
-// alone is not trusted with this: Wine lets it replace a read-only file, and a holder that
-// allows deleting may not stop it on every Windows version.
-bool TargetReplaceable(const Path& target) {
+// True when the existing file at `target` may be replaced: it is a file, it is not protected
+// (unless protected files are replaced), and no other process holds it open. The exclusive
+// open fails with a sharing violation exactly when another handle is open on the file,
+// whatever that handle shares; a protected file is opened for its attributes only, which its
+// read-only attribute allows. The rename alone is not trusted with this: Wine lets it replace
+// a read-only file, and a holder that allows deleting may not stop it on every Windows version.
+bool TargetReplaceable(const std::wstring& target, ProtectedTarget protectedTarget) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // Only a missing file is fine; a missing folder or no access fails the save.
         return ::GetLastError() == ERROR_FILE_NOT_FOUND;
     }
-    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    const bool isProtected = (attributes & kProtectingAttributes) != 0;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        (isProtected && protectedTarget == ProtectedTarget::kRefuse)) {
         return false;
     }
-    UniqueHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD access = isProtected ? GENERIC_READ | FILE_WRITE_ATTRIBUTES : GENERIC_WRITE;
+    UniqueHandle probe(
+        ::CreateFileW(target.c_str(), access, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     return probe.Valid();
+}
+
+// A temporary file of ours in a folder, deleted again unless it took the target's place.
+class TemporaryFile {
+  public:
+    // Creates a new temporary file in `folder` (with its separator); Valid() tells whether
+    // that worked.
+    explicit TemporaryFile(const std::wstring& folder) {
+        static std::atomic<std::uint32_t> counter{0};
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            path = folder + AsciiPath(TemporaryFileName(::GetCurrentProcessId(), ++counter));
+            file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_ARCHIVE, nullptr));
+            if (file || ::GetLastError() != ERROR_FILE_EXISTS) {
+                break;  // made, or a missing folder or no access: nothing was created
+            }
+        }
+        created = file.Valid();
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        file.Reset();
+        if (created) {
+            ::DeleteFileW(path.c_str());
+        }
+    }
+
+    [[nodiscard]] bool Valid() const { return created; }
+
+    // Writes `bytes`, flushes them to disk and closes the file; true when all of that worked.
+    bool WriteAndClose(std::string_view bytes) {
+        const bool written = WriteAll(file.Get(), bytes) && ::FlushFileBuffers(file.Get());
+        file.Reset();
+        return written;
+    }
+
+    // Puts the closed file in `target`'s place in one step; true when it did.
+    bool Replace(const std::wstring& target) {
+        if (!::MoveFileExW(path.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return false;
+        }
+        created = false;
+        return true;
+    }
+
+  private:
+    std::wstring path;
+    UniqueHandle file;
+    bool created = false;
+};
+
+bool ReplaceTarget(const std::wstring& path,
+                   std::string_view bytes,
+                   ProtectedTarget protectedTarget) {
+    const std::optional<std::wstring> target = WriteTarget(path);
+    if (!target || !TargetReplaceable(*target, protectedTarget)) {
+        return false;
+    }
+    TemporaryFile temporary(FolderWithSeparator(*target));
+    if (!temporary.Valid() || !temporary.WriteAndClose(bytes)) {
+        return false;
+    }
+    // A protected file cannot be replaced on Windows; its attributes go only now that the new
+    // bytes are safe, and come back if the replace fails after all.
+    const DWORD attributes = ::GetFileAttributesW(target->c_str());
+    const bool unprotect =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & kProtectingAttributes) != 0;
+    if (unprotect && !::SetFileAttributesW(target->c_str(), attributes & ~kProtectingAttributes)) {
+        return false;
+    }
+    if (!temporary.Replace(*target)) {
+        if (unprotect) {
+            ::SetFileAttributesW(target->c_str(), attributes);
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -63,27 +136,30 @@ std::optional<std::string> ReadWholeFile(PathView path) {
     const Path name(path);
     UniqueHandle file(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
+        static_cast<std::uint64_t>(size.QuadPart) > kMaxWholeFileBytes) {
         return std::nullopt;
     }
-    const DWORD size = ::GetFileSize(file.Get(), nullptr);
-    if (size == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) {
+    try {
+        std::string content;
+        content.reserve(static_cast<size_t>(size.QuadPart));
+        char buffer[65536];
+        // Read to the end of the file, whatever its size was a moment ago: another process may
+        // still be writing to it.
+        for (;;) {
+            DWORD got = 0;
+            if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) ||
+                content.size() + got > kMaxWholeFileBytes) {
+                return std::nullopt;
+            }
+            if (got == 0) {
+                return content;
+            }
+            content.append(buffer, got);
+        }
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
-    }
-    std::string content;
-    content.reserve(size);
-    char buffer[65536];
-    // Read to the end of the file, whatever its size was a moment ago: another process may
-    // still be writing to it.
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return content;
-        }
-        content.append(buffer, got);
     }
 }
 
@@ -93,38 +169,15 @@ bool FileExists(PathView path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool ReplaceFileSafely(PathView path, std::string_view bytes) {
-    const Path target(path);
-    if (target.empty() || !TargetReplaceable(target)) {
+bool ReplaceFileSafely(PathView path, std::string_view bytes, ProtectedTarget protectedTarget) {
+    if (path.empty()) {
         return false;
     }
-    const Path folder = FolderWithSeparator(target);
-    Path temporary;
-    UniqueHandle file;
-    for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-        temporary = TemporaryName(folder);
-        file.Reset(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_ARCHIVE, nullptr));
-        if (!file && ::GetLastError() != ERROR_FILE_EXISTS) {
-            return false;  // missing folder, no access: nothing was created
-        }
+    try {
+        return ReplaceTarget(Path(path), bytes, protectedTarget);
+    } catch (const std::bad_alloc&) {
+        return false;  // the temporary file, if any, went with its owner
     }
-    if (!file) {
-        return false;
-    }
-    const bool written = WriteAll(file.Get(), bytes) && ::FlushFileBuffers(file.Get());
-    file.Reset();
-    if (!written || !::MoveFileExW(temporary.c_str(), target.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileW(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool SetArchiveAttributeOnly(PathView path) {
-    const Path name(path);
-    return ::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_ARCHIVE) != 0;
 }
 
 Path ExecutablePath() {

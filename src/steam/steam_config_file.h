@@ -25,10 +25,13 @@ enum class RewriteOutcome {
 
 // Rewrites the file at `path` (RewriteConfigText) with the server list and CM host that
 // `catalogue` gives for the region of the row selected in `window` at the start of the call.
-// The file is replaced whole and safely, gets only the archive attribute, and a path that
-// names no file in an existing folder is created. Every outcome but kWritten shows the box
+// First the temporary files that killed launches left in the file's folder are removed
+// (files/leftover_files.h). The file is replaced whole and safely (for a symbolic link: its
+// target, and the link stays), gets only the archive attribute, and a path that names no file
+// in an existing folder is created. Every outcome but kWritten shows the box
 // "写出失败" / "写出配置文件失败,请重试." with the information icon and leaves the file as
-// it was; the call returns when the box is closed.
+// it was, attributes included: also a file over files::kMaxWholeFileBytes, a link whose target
+// is missing, and a rewrite that runs out of memory. The call returns when the box is closed.
 RewriteOutcome RewriteSteamConfig(files::PathView path,
                                   const IniDocument& catalogue,
                                   LaunchWindow& window);

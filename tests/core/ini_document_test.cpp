@@ -274,10 +274,24 @@ TEST_F(IniDocumentFiles, BlankPathsFailToLoadAndToSave) {
         EXPECT_FALSE(doc.SaveFile(path));
         EXPECT_EQ(doc.Entries(), (Entries{{"A", "k", "v"}}));
     }
-    // A blank bound path is kept but a save to it fails quietly at destruction.
-    IniDocument doc;
-    EXPECT_FALSE(doc.LoadFile(TestPath(u8" "), true));
-    EXPECT_EQ(doc.BoundPath(), TestPath(u8" "));
+}
+
+// A blank bound path is kept, and the save to it at destruction fails quietly: nothing is
+// written where a blank name would land (the current folder), though the document holds
+// entries. A full-width space is a legal file name on both systems, so it would show up.
+TEST_F(IniDocumentFiles, BlankBoundPathWritesNothingAtDestruction) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    for (const files::Path& path : {TestPath(u8" "), TestPath(u8"  "), kFullWidthSpace}) {
+        {
+            IniDocument doc;
+            EXPECT_FALSE(doc.LoadFile(path, true));
+            EXPECT_EQ(doc.BoundPath(), path);
+            ASSERT_TRUE(doc.SetValue("A", "k", "v"));
+        }
+        EXPECT_THAT(folder.Names(), IsEmpty()) << ::testing::PrintToString(path);
+    }
+    std::filesystem::current_path(previous);
 }
 
 TEST_F(IniDocumentFiles, SaveFileReplacesTheWholeFileAndLeavesNoTemporaryFile) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -15,16 +17,22 @@ namespace zandrel::test_support {
 // when the test ends. Works natively and under Wine alike.
 class TempFolder {
   public:
+    // A folder that cannot be made ends the test program with the reason: a test must never
+    // go on in a folder that is not its own, nor wait for ever for one.
     TempFolder() {
         std::random_device random;
         std::error_code error;
-        for (;;) {
-            path = std::filesystem::temp_directory_path() /
-                   ("zandrel-test-" + std::to_string(random()) + std::to_string(random()));
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        for (int attempt = 0; !error && attempt < 100; ++attempt) {
+            path = base / ("zandrel-test-" + std::to_string(random()) + std::to_string(random()));
             if (std::filesystem::create_directory(path, error)) {
-                break;
+                return;
             }
         }
+        std::fprintf(stderr, "cannot make a temporary folder under \"%s\": %s\n",
+                     base.string().c_str(),
+                     error ? error.message().c_str() : "every name tried is taken");
+        std::abort();
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -37,9 +45,11 @@ class TempFolder {
     [[nodiscard]] files::Path File(const std::string& name) const { return (path / name).native(); }
 
     // The names of the folder's entries, sorted.
-    [[nodiscard]] std::vector<std::string> Names() const {
+    [[nodiscard]] std::vector<std::string> Names() const { return NamesIn(path); }
+    // The same for any folder.
+    [[nodiscard]] static std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());

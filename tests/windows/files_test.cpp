@@ -6,15 +6,23 @@
 #include <vector>
 
 #include "../core/temp_folder.h"
+#include "files/leftover_files.h"
 #include "files/unique_handle.h"
 #include "files/whole_file.h"
 #include "ini/ini_document.h"
+#include "support/ended_process.h"
 #include "support/held_file.h"
+#include "support/sparse_file.h"
+#include "support/unix_link.h"
 
 namespace zandrel::files {
 namespace {
 
+using test_support::EndedProcessId;
 using test_support::HeldByAnotherProcess;
+using test_support::LinkFolder;
+using test_support::MakeSparseFile;
+using test_support::MakeUnixSymbolicLink;
 using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::WriteBytes;
@@ -88,23 +96,49 @@ TEST_F(FilesWin32, ReplaceFailsWhileAnotherProcessHoldsTheFile) {
     }
 }
 
-TEST_F(FilesWin32, ReplaceFailsOnAReadOnlyFileUntilItsAttributesAreReset) {
+// Wine lets a rename replace a read-only file; the save must refuse it as Windows does,
+// unless protected files are to be replaced.
+TEST_F(FilesWin32, ProtectedFileIsRefusedOrReplacedAsAsked) {
     const Path path = folder.File("config.vdf");
-    WriteBytes(path, "old");
-    ASSERT_TRUE(
-        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-    const DWORD before = Attributes(path);
-    // Wine lets a rename replace a read-only file; the save must refuse it as Windows does.
-    EXPECT_FALSE(ReplaceFileSafely(path, "new"));
-    EXPECT_EQ(ReadBytes(path), "old");
-    EXPECT_EQ(Attributes(path), before);
-    EXPECT_EQ(folder.Names(), Names{"config.vdf"});
+    for (DWORD protection : {DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
+                             DWORD{FILE_ATTRIBUTE_SYSTEM}, DWORD{FILE_ATTRIBUTE_HIDDEN}}) {
+        SCOPED_TRACE(protection);
+        WriteBytes(path, "old");
+        ASSERT_TRUE(::SetFileAttributesW(path.c_str(), protection));
+        const DWORD before = Attributes(path);
+        EXPECT_FALSE(ReplaceFileSafely(path, "new"));
+        EXPECT_EQ(ReadBytes(path), "old");
+        EXPECT_EQ(Attributes(path), before);
+        EXPECT_EQ(folder.Names(), Names{"config.vdf"});
 
-    EXPECT_TRUE(SetArchiveAttributeOnly(path));
-    EXPECT_EQ(Attributes(path), DWORD{FILE_ATTRIBUTE_ARCHIVE});
-    EXPECT_TRUE(ReplaceFileSafely(path, "new"));
-    EXPECT_EQ(ReadBytes(path), "new");
-    EXPECT_FALSE(SetArchiveAttributeOnly(folder.File("missing")));
+        EXPECT_TRUE(ReplaceFileSafely(path, "new", ProtectedTarget::kReplace));
+        EXPECT_EQ(ReadBytes(path), "new");
+        EXPECT_EQ(Attributes(path), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+        EXPECT_EQ(folder.Names(), Names{"config.vdf"});
+    }
+}
+
+// A protected file that cannot be replaced (another process holds it) keeps its bytes and
+// its attributes: nothing is changed before the replace is sure to be tried.
+TEST_F(FilesWin32, ProtectedFileThatCannotBeReplacedKeepsItsAttributes) {
+    const Path path = folder.File("config.vdf");
+    for (bool shareReadWrite : {false, true}) {
+        SCOPED_TRACE(shareReadWrite ? "held sharing read and write" : "held without sharing");
+        WriteBytes(path, "old");
+        ASSERT_TRUE(::SetFileAttributesW(
+            path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+        const DWORD before = Attributes(path);
+        {
+            HeldByAnotherProcess holder(path, shareReadWrite);
+            ASSERT_TRUE(holder.Holding());
+            EXPECT_FALSE(ReplaceFileSafely(path, "new", ProtectedTarget::kReplace));
+            EXPECT_EQ(Attributes(path), before);
+        }
+        EXPECT_EQ(ReadBytes(path), "old");
+        EXPECT_EQ(Attributes(path), before);
+        EXPECT_EQ(folder.Names(), Names{"config.vdf"});
+        ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+    }
 }
 
 TEST_F(FilesWin32, ReplacedAndNewFilesHaveOnlyTheArchiveAttribute) {
@@ -151,6 +185,164 @@ TEST_F(FilesWin32, ReplaceWorksInFoldersWithNamesBeyondAscii) {
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::wstring>{L".", L"..", L"Steam_parameter.ini"})) << name;
     }
+}
+
+// The limit is checked before anything is allocated, on the whole 64-bit size: a file of
+// 4 GiB and a few bytes is no small file.
+TEST_F(FilesWin32, ReadWholeFileRefusesFilesOverTheLimit) {
+    struct Case {
+        const char* what;
+        std::uint64_t size;
+        bool read;
+    };
+    const Case cases[] = {
+        {"exactly the limit", kMaxWholeFileBytes, true},
+        {"one byte over", kMaxWholeFileBytes + 1, false},
+        {"1.5 GB", 1536ULL << 20, false},
+        {"4 GiB and 16 bytes", (4ULL << 30) + 16, false},
+    };
+    const Path path = folder.File("config.vdf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MakeSparseFile(path, c.size));
+        const std::optional<std::string> read = ReadWholeFile(path);
+        ASSERT_EQ(read.has_value(), c.read);
+        if (read) {
+            EXPECT_EQ(read->size(), c.size);
+            EXPECT_EQ(read->substr(0, 5), std::string("head\0", 5));
+        }
+    }
+}
+
+// Users who move Steam's data to another drive leave a link in its place: the link's target
+// is replaced in its own folder and the link stays a link, which a later write through the
+// target's own path shows.
+TEST_F(FilesWin32, ReplaceThroughASymbolicLinkRewritesItsTargetAndKeepsTheLink) {
+    const LinkFolder links(folder.Path().native(), L"links");
+    ASSERT_TRUE(::CreateDirectoryW(links.File(L"moved").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(links.File(L"steam").c_str(), nullptr));
+    const Path target = links.File(L"moved\\config.vdf");
+    WriteBytes(target, "old");
+    ASSERT_TRUE(MakeUnixSymbolicLink(links.File(L"steam"), "../moved/config.vdf", "config.vdf"));
+    // A link to a link: the chain is followed to its end.
+    ASSERT_TRUE(MakeUnixSymbolicLink(links.File(L"steam"), "config.vdf", "chained.vdf"));
+    for (const char* name : {"config.vdf", "chained.vdf"}) {
+        SCOPED_TRACE(name);
+        const Path link = links.File(L"steam\\") + AsciiPath(name);
+        ASSERT_EQ(ReadWholeFile(link), "old");
+        EXPECT_TRUE(ReplaceFileSafely(link, "new"));
+        EXPECT_EQ(ReadWholeFile(target), "new");
+        WriteBytes(target, "old");
+        EXPECT_EQ(ReadWholeFile(link), "old") << "the link was replaced by a file";
+        EXPECT_EQ(TempFolder::NamesIn(links.File(L"moved")), Names{"config.vdf"});
+        EXPECT_EQ(TempFolder::NamesIn(links.File(L"steam")), (Names{"chained.vdf", "config.vdf"}));
+    }
+}
+
+TEST_F(FilesWin32, ReplaceThroughALinkWhoseTargetIsMissingFailsAndLeavesIt) {
+    const LinkFolder links(folder.Path().native(), L"links");
+    ASSERT_TRUE(::CreateDirectoryW(links.File(L"moved").c_str(), nullptr));
+    WriteBytes(links.File(L"moved\\config.vdf"), "target");
+    ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "moved/config.vdf", "config.vdf"));
+    // The target's folder goes away (a drive not plugged in): the link's target is missing.
+    ASSERT_TRUE(::MoveFileW(links.File(L"moved").c_str(), links.File(L"away").c_str()));
+    const Path link = links.File(L"config.vdf");
+    EXPECT_FALSE(ReplaceFileSafely(link, "new"));
+    EXPECT_FALSE(ReplaceFileSafely(link, "new", ProtectedTarget::kReplace));
+    EXPECT_FALSE(FileExists(link));
+    // The link is still there: once its target is back, it shows it.
+    ASSERT_TRUE(::MoveFileW(links.File(L"away").c_str(), links.File(L"moved").c_str()));
+    EXPECT_EQ(ReadWholeFile(link), "target");
+    EXPECT_EQ(TempFolder::NamesIn(links.Path()), (Names{"config.vdf", "moved"}));
+    EXPECT_EQ(TempFolder::NamesIn(links.File(L"moved")), Names{"config.vdf"});
+}
+
+std::string TemporaryName(DWORD writer, int count) {
+    return "~zdl" + std::to_string(writer) + "-" + std::to_string(count) + ".tmp";
+}
+
+// Only the exact temporary names of a writer that runs no more go; a running writer's file,
+// look-alike names, folders, read-only files and every other file stay.
+TEST_F(FilesWin32, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
+    const DWORD ended = EndedProcessId();
+    ASSERT_NE(ended, 0u);
+    HeldByAnotherProcess running(folder.File("held.txt"), true);
+    const DWORD self = ::GetCurrentProcessId();
+    const std::string dead = std::to_string(ended);
+    const std::vector<std::string> removed = {TemporaryName(ended, 1), TemporaryName(ended, 27)};
+    const Names kept = {"config.vdf",
+                        "config.vdf.async",
+                        "~zdl" + dead + "-1.tmp.bak",
+                        "~zdl0" + dead + "-1.tmp",
+                        "x~zdl" + dead + "-1.tmp",
+                        "~zdl" + dead + "-1",
+                        "~zdl" + dead + ".tmp",
+                        TemporaryName(self, 1)};
+    WriteBytes(folder.File("held.txt"), "");
+    for (const std::string& name : removed) {
+        WriteBytes(folder.File(name), "partial");
+    }
+    for (const std::string& name : kept) {
+        WriteBytes(folder.File(name), "keep");
+    }
+    const std::string readOnly = TemporaryName(ended, 4);
+    WriteBytes(folder.File(readOnly), "keep");
+    ASSERT_TRUE(::SetFileAttributesW(folder.File(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string subfolder = TemporaryName(ended, 5);
+    ASSERT_TRUE(::CreateDirectoryW(folder.File(subfolder).c_str(), nullptr));
+
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(folder.File("config.vdf")), 2);
+    Names expected = kept;
+    expected.insert(expected.end(), {"held.txt", readOnly, subfolder});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Names(), expected);
+    for (const std::string& name : kept) {
+        EXPECT_EQ(ReadWholeFile(folder.File(name)), "keep") << name;
+    }
+    ::SetFileAttributesW(folder.File(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A process id is given again after its process ended: a file last written long before the
+// process with its id started is a leftover of an earlier process, while a running process's
+// own recent file is not.
+TEST_F(FilesWin32, LeftoverOfAnEarlierProcessWithTheSameIdIsRemoved) {
+    const Path old = folder.File(TemporaryName(::GetCurrentProcessId(), 7));
+    const Path recent = folder.File(TemporaryName(::GetCurrentProcessId(), 8));
+    WriteBytes(old, "partial");
+    WriteBytes(recent, "being written");
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    ASSERT_TRUE(::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user));
+    ULARGE_INTEGER earlier{};
+    earlier.LowPart = created.dwLowDateTime;
+    earlier.HighPart = created.dwHighDateTime;
+    earlier.QuadPart -= 3600ULL * 10'000'000;  // an hour before this process started
+    const FILETIME lastWrite{earlier.LowPart, earlier.HighPart};
+    {
+        UniqueHandle file(::CreateFileW(old.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file && ::SetFileTime(file.Get(), nullptr, nullptr, &lastWrite));
+    }
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(folder.File("config.vdf")), 1);
+    EXPECT_EQ(folder.Names(), Names{TemporaryName(::GetCurrentProcessId(), 8)});
+}
+
+// The leftovers of a link's target are in the target's folder.
+TEST_F(FilesWin32, LeftoversAreLookedForInTheFolderOfALinksTarget) {
+    const LinkFolder links(folder.Path().native(), L"links");
+    ASSERT_TRUE(::CreateDirectoryW(links.File(L"moved").c_str(), nullptr));
+    WriteBytes(links.File(L"moved\\config.vdf"), "old");
+    ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "moved/config.vdf", "config.vdf"));
+    const DWORD ended = EndedProcessId();
+    ASSERT_NE(ended, 0u);
+    WriteBytes(links.File(L"moved\\" + AsciiPath(TemporaryName(ended, 1))), "partial");
+    WriteBytes(links.File(AsciiPath(TemporaryName(ended, 2))), "partial");
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(links.File(L"config.vdf")), 1);
+    EXPECT_EQ(TempFolder::NamesIn(links.File(L"moved")), Names{"config.vdf"});
+    EXPECT_EQ(TempFolder::NamesIn(links.Path()),
+              (Names{"config.vdf", "moved", TemporaryName(ended, 2)}));
 }
 
 TEST(FilesWin32Program, ExecutablePathNamesThisProgram) {

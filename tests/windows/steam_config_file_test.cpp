@@ -6,14 +6,21 @@
 #include <cstdlib>
 
 #include "data/server_catalogue.h"
-#include "steam/config_rewrite.h"
+#include "files/whole_file.h"
 #include "steam_test_support.h"
+#include "support/ended_process.h"
 #include "support/held_file.h"
+#include "support/sparse_file.h"
+#include "support/unix_link.h"
 
 namespace zandrel::steam {
 namespace {
 
+using test_support::EndedProcessId;
 using test_support::HeldByAnotherProcess;
+using test_support::LinkFolder;
+using test_support::MakeSparseFile;
+using test_support::MakeUnixSymbolicLink;
 using ::testing::ElementsAre;
 using testing::FakeLaunchWindow;
 using testing::FolderEntries;
@@ -21,6 +28,7 @@ using ::testing::IsEmpty;
 using testing::ReadBytes;
 using testing::ShownMessage;
 using testing::TempFolder;
+using ::testing::UnorderedElementsAre;
 using testing::WriteBytes;
 
 constexpr std::string_view kHongKong = "\xCF\xE3\xB8\xDB";               // 香港
@@ -29,6 +37,20 @@ constexpr std::string_view kTokyo = "\xC8\xD5\xB1\xBE\xB6\xAB\xBE\xA9";  // 日�
 const std::string kOriginal =
     "\"InstallConfigStore\"\r\n{\r\n\t\t\t\t\"CM\"\t\t\"1.2.3.4:27017\"\r\n"
     "\t\t\t\t\tcm9-old.steamserver.net:27017\r\n\t\"other\"\t\"\xCF\xE3\"\r\n}";
+
+// kOriginal as the rewrite leaves it for each region, spelled out from the catalogue's
+// entries: the two matching lines replaced and ended by LF alone, the others kept with their
+// CR, the last line given its LF.
+const std::string kHongKongText =
+    "\"InstallConfigStore\"\r\n{\r\n"
+    "\t\t\t\t\"CM\"\t\t\"103.28.54.165:27017;103.28.54.165:27018;103.28.54.165:27019;"
+    "103.28.54.181:27017;103.28.54.181:27018;103.28.54.181:27019\"\n"
+    "\t\t\t\t\text1-hkg1.steamserver.net:443\n\t\"other\"\t\"\xCF\xE3\"\r\n}\n";
+const std::string kTokyoText =
+    "\"InstallConfigStore\"\r\n{\r\n"
+    "\t\t\t\t\"CM\"\t\t\"45.121.184.20:27017;45.121.184.20:27018;45.121.184.20:27019;"
+    "45.121.184.21:27017;45.121.184.21:27018;45.121.184.21:27019\"\n"
+    "\t\t\t\t\text1-tyo3.steamserver.net:443\n\t\"other\"\t\"\xCF\xE3\"\r\n}\n";
 
 const ShownMessage kWriteFailedBox{"\xD0\xB4\xB3\xF6\xCA\xA7\xB0\xDC",
                                    "\xD0\xB4\xB3\xF6\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xCA\xA7"
@@ -42,11 +64,6 @@ class RewriteSteamConfigFile : public ::testing::Test {
         window.rows = {std::string(kHongKong), std::string(kTokyo)};
         window.selectedRow = 1;
     }
-    std::string Expected(std::string_view original, std::string_view region) const {
-        return RewriteConfigText(original, data::RegionServers(catalogue, region),
-                                 data::RegionCmHost(catalogue, region), data::kCmHostSuffix);
-    }
-
     IniDocument catalogue;
     FakeLaunchWindow window;
     TempFolder folder;
@@ -58,8 +75,7 @@ TEST_F(RewriteSteamConfigFile, RewritesTheSelectedRegion) {
     EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWritten);
     const auto written = ReadBytes(path);
     ASSERT_TRUE(written);
-    EXPECT_EQ(*written, Expected(kOriginal, kHongKong));
-    EXPECT_NE(written->find("ext1-hkg1.steamserver.net:443"), std::string::npos);
+    EXPECT_EQ(*written, kHongKongText);
     EXPECT_THAT(window.messages, IsEmpty());
     EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre(L"config.vdf"));
 }
@@ -79,17 +95,139 @@ TEST_F(RewriteSteamConfigFile, RegionIsReadOnceAtTheStart) {
     counting.reads = &reads;
     EXPECT_EQ(RewriteSteamConfig(path, catalogue, counting), RewriteOutcome::kWritten);
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(ReadBytes(path), Expected(kOriginal, kTokyo));
+    EXPECT_EQ(ReadBytes(path), kTokyoText);
 }
 
 TEST_F(RewriteSteamConfigFile, ReadOnlyFileIsRewrittenAndLeftWritable) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
     ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWritten);
-    EXPECT_EQ(ReadBytes(path), Expected(kOriginal, kHongKong));
+    EXPECT_EQ(ReadBytes(path), kHongKongText);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
     EXPECT_THAT(window.messages, IsEmpty());
+}
+
+// A protected file whose replace fails keeps its attributes as well as its bytes.
+TEST_F(RewriteSteamConfigFile, ReadOnlyFileThatCannotBeReplacedStaysReadOnly) {
+    ASSERT_TRUE(WriteBytes(path, kOriginal));
+    ASSERT_TRUE(
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    const DWORD before = ::GetFileAttributesW(path.c_str());
+    {
+        HeldByAnotherProcess holder(path, true);
+        ASSERT_TRUE(holder.Holding());
+        EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWriteFailed);
+    }
+    EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
+    EXPECT_EQ(::GetFileAttributesW(path.c_str()), before);
+    EXPECT_EQ(ReadBytes(path), kOriginal);
+    EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre(L"config.vdf"));
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Too large to hold twice in a 32-bit process: refused before it is read, with the box, and
+// the file keeps every byte and its time.
+TEST_F(RewriteSteamConfigFile, FileOverTheSizeLimitShowsTheBoxAndStaysAsItWas) {
+    const std::uint64_t size = 1536ULL << 20;  // 1.5 GB
+    ASSERT_TRUE(MakeSparseFile(path, size));
+    WIN32_FILE_ATTRIBUTE_DATA before{};
+    ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &before));
+    EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kReadFailed);
+    EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
+    WIN32_FILE_ATTRIBUTE_DATA after{};
+    ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &after));
+    EXPECT_EQ((std::uint64_t{after.nFileSizeHigh} << 32) | after.nFileSizeLow, size);
+    EXPECT_EQ(::CompareFileTime(&after.ftLastWriteTime, &before.ftLastWriteTime), 0);
+    EXPECT_EQ(after.dwFileAttributes, before.dwFileAttributes);
+    // The bytes at both ends are as they were: "head", then the zeros.
+    files::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file.Valid());
+    for (const std::uint64_t at : {std::uint64_t{0}, size - 8}) {
+        char bytes[8] = {};
+        DWORD got = 0;
+        LARGE_INTEGER position{};
+        position.QuadPart = static_cast<LONGLONG>(at);
+        ASSERT_TRUE(::SetFilePointerEx(file.Get(), position, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(::ReadFile(file.Get(), bytes, sizeof bytes, &got, nullptr));
+        EXPECT_EQ(std::string(bytes, got),
+                  at == 0 ? std::string("head\0\0\0\0", 8) : std::string(8, '\0'));
+    }
+    EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre(L"config.vdf"));
+}
+
+// A file within the limit whose rewrite needs more memory than a 32-bit process has: every
+// line is a "CM" line, which grows thirty-fold. The file stays byte for byte, with the box.
+TEST_F(RewriteSteamConfigFile, RewriteThatRunsOutOfMemoryShowsTheBoxAndKeepsTheFile) {
+    std::string lines;
+    const std::string line = "\"CM\"\n";
+    const size_t count = (files::kMaxWholeFileBytes - 4096) / line.size();
+    lines.reserve(count * line.size());
+    for (size_t i = 0; i < count; ++i) {
+        lines.append(line);
+    }
+    ASSERT_TRUE(WriteBytes(path, lines));
+    EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWriteFailed);
+    EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
+    EXPECT_TRUE(ReadBytes(path) == lines) << "the file changed";
+    EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre(L"config.vdf"));
+}
+
+// config.vdf or a companion moved to another drive and linked: the target is rewritten in its
+// own folder and the link stays, which a write through the target's own path then shows.
+TEST_F(RewriteSteamConfigFile, LinkedFileHasItsTargetRewrittenAndStaysALink) {
+    const LinkFolder links(folder.Path(), L"links");
+    ASSERT_TRUE(::CreateDirectoryW(links.File(L"moved").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(links.File(L"config").c_str(), nullptr));
+    for (const std::string name : {"config.vdf", "config.vdf.async"}) {
+        SCOPED_TRACE(name);
+        const std::wstring target = links.File(L"moved\\" + files::AsciiPath(name));
+        const std::wstring link = links.File(L"config\\" + files::AsciiPath(name));
+        ASSERT_TRUE(WriteBytes(target, kOriginal));
+        ASSERT_TRUE(MakeUnixSymbolicLink(links.File(L"config"), "../moved/" + name, name));
+        EXPECT_EQ(RewriteSteamConfig(link, catalogue, window), RewriteOutcome::kWritten);
+        EXPECT_EQ(ReadBytes(target), kHongKongText);
+        ASSERT_TRUE(WriteBytes(target, "through the link"));
+        EXPECT_EQ(ReadBytes(link), "through the link") << "the link was replaced by a file";
+    }
+    EXPECT_THAT(window.messages, IsEmpty());
+    EXPECT_THAT(FolderEntries(links.File(L"moved")),
+                ElementsAre(L"config.vdf", L"config.vdf.async"));
+    EXPECT_THAT(FolderEntries(links.File(L"config")),
+                ElementsAre(L"config.vdf", L"config.vdf.async"));
+}
+
+TEST_F(RewriteSteamConfigFile, LinkWhoseTargetIsMissingShowsTheBoxAndStays) {
+    const LinkFolder links(folder.Path(), L"links");
+    ASSERT_TRUE(::CreateDirectoryW(links.File(L"moved").c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(links.File(L"moved\\config.vdf"), kOriginal));
+    ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "moved/config.vdf", "config.vdf"));
+    ASSERT_TRUE(::MoveFileW(links.File(L"moved").c_str(), links.File(L"unplugged").c_str()));
+    EXPECT_NE(RewriteSteamConfig(links.File(L"config.vdf"), catalogue, window),
+              RewriteOutcome::kWritten);
+    EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
+    ASSERT_TRUE(::MoveFileW(links.File(L"unplugged").c_str(), links.File(L"moved").c_str()));
+    EXPECT_EQ(ReadBytes(links.File(L"config.vdf")), kOriginal);
+    EXPECT_THAT(FolderEntries(links.Path()), ElementsAre(L"config.vdf", L"moved"));
+}
+
+// The temporary files a killed launch left go before the file is written; a running
+// writer's file and look-alikes stay.
+TEST_F(RewriteSteamConfigFile, LeftoversOfAnEndedLaunchAreRemovedFirst) {
+    const DWORD ended = EndedProcessId();
+    ASSERT_NE(ended, 0u);
+    const std::wstring dead = L"~zdl" + std::to_wstring(ended) + L"-1.tmp";
+    const std::wstring live = L"~zdl" + std::to_wstring(::GetCurrentProcessId()) + L"-1.tmp";
+    const std::wstring alike = L"~zdl" + std::to_wstring(ended) + L"-1.tmp.old";
+    ASSERT_TRUE(WriteBytes(path, kOriginal));
+    for (const std::wstring& name : {dead, live, alike}) {
+        ASSERT_TRUE(WriteBytes(folder / name, "partial"));
+    }
+    EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWritten);
+    EXPECT_EQ(ReadBytes(path), kHongKongText);
+    EXPECT_THAT(FolderEntries(folder.Path()), UnorderedElementsAre(L"config.vdf", live, alike));
+    EXPECT_EQ(ReadBytes(folder / live), "partial");
 }
 
 TEST_F(RewriteSteamConfigFile, MissingFileIsCreatedEmpty) {

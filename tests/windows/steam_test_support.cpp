@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -23,7 +25,12 @@ TempFolder::TempFolder() {
     path = std::wstring(base) + L"zandrel-steam-" + std::to_wstring(::GetCurrentProcessId()) +
            L"-" + std::to_wstring(++counter);
     RemoveTree(path);
-    ::CreateDirectoryW(path.c_str(), nullptr);
+    // A test must never go on in a folder that is not its own: no folder ends the program.
+    if (!::CreateDirectoryW(path.c_str(), nullptr)) {
+        std::fprintf(stderr, "cannot make the temporary folder %ls (error %lu)\n", path.c_str(),
+                     ::GetLastError());
+        std::abort();
+    }
 }
 
 TempFolder::~TempFolder() {

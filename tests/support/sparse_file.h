@@ -1,0 +1,13 @@
+#pragma once
+
+// Very large files that take no room on disk, for the limits of whole-file reading.
+#include <cstdint>
+#include <string>
+
+namespace zandrel::test_support {
+
+// Makes the file at `path` `size` bytes long: "head" at its start, zeros after, and no disk
+// blocks for the zeros where the file system allows; true when it has that size.
+bool MakeSparseFile(const std::wstring& path, std::uint64_t size);
+
+}  // namespace zandrel::test_support
