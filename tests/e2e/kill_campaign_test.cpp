@@ -22,14 +22,13 @@
 
 #include "driver/driver.h"
 #include "files/unique_handle.h"
+#include "launch_sandbox.h"
 #include "support/steam_processes.h"
-#include "support/steam_registry_guard.h"
 
 namespace zandrel::e2e {
 namespace {
 
 using test_support::EndAllSteamProcesses;
-using test_support::SteamRegistryGuard;
 
 constexpr int kShortRunKills = 24;
 
@@ -101,17 +100,11 @@ struct KillResult {
     int filesWithNeither = 0;  // files holding neither their old nor their new text
 };
 
-class KillCampaign : public testing::Test, protected MainWindow {
+class KillCampaign : public testing::Test, protected MainWindow, protected LaunchSandbox {
   protected:
     void SetUp() override {
         EndAllSteamProcesses();
-        exe = app.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
-        ASSERT_FALSE(exe.empty());
-        ASSERT_FALSE(steam.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"steam.exe").empty());
-        ASSERT_FALSE(running.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"steam.exe").empty());
-        ASSERT_TRUE(steam.CreateFolder(L"config"));
-        ASSERT_TRUE(registry.Set(L"SteamPath", steam.Path()));
-        ASSERT_TRUE(registry.Set(L"SteamExe", steam.File(L"steam.exe")));
+        ASSERT_TRUE(Prepare());
         for (const ConfigFile& file : kConfigFiles) {
             const std::string input = file.golden;
             std::array<std::string, kTextCount> texts;
@@ -252,11 +245,6 @@ class KillCampaign : public testing::Test, protected MainWindow {
         return timing;
     }
 
-    SteamRegistryGuard registry;
-    ScratchFolder app;
-    ScratchFolder steam;
-    ScratchFolder running;
-    std::wstring exe;
     std::vector<std::array<std::string, kTextCount>> fileTexts;
     std::vector<Text> current;
     std::optional<RunningProgram> client;

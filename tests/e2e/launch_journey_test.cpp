@@ -16,6 +16,7 @@
 
 #include "driver/driver.h"
 #include "files/unique_handle.h"
+#include "launch_sandbox.h"
 #include "support/held_file.h"
 #include "support/launch_record.h"
 #include "support/steam_processes.h"
@@ -133,22 +134,14 @@ enum class CloseBy { kClick, kEnter };
 // How the user starts the launch: a click on the button, or Enter in the region list.
 enum class LaunchBy { kButton, kEnterInList };
 
-// zandrel.exe in a folder of its own (its settings file lands beside it), a Steam
-// installation in a sandbox folder with the stand-in as its steam.exe, the registry of the
-// prefix pointing at it, and a folder from which stand-ins run as the Steam client that is
-// already running when the user clicks.
-class LaunchJourney : public testing::Test, protected MainWindow {
+// The launch sandbox with a subfolder of the config folder whose name holds the companion
+// mark.
+class LaunchJourney : public testing::Test, protected MainWindow, protected LaunchSandbox {
   protected:
     void SetUp() override {
         EndAllSteamProcesses();
-        exe = app.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
-        ASSERT_FALSE(exe.empty());
-        ASSERT_FALSE(steam.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"steam.exe").empty());
-        ASSERT_FALSE(running.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"steam.exe").empty());
-        ASSERT_TRUE(steam.CreateFolder(L"config"));
+        ASSERT_TRUE(Prepare());
         ASSERT_TRUE(steam.CreateFolder(L"config\\config.vdf.async.d"));
-        ASSERT_TRUE(registry.Set(L"SteamPath", steamPath));
-        ASSERT_TRUE(registry.Set(L"SteamExe", steamExe));
     }
 
     void TearDown() override {
@@ -312,13 +305,8 @@ class LaunchJourney : public testing::Test, protected MainWindow {
                   std::vector<std::wstring>{L"config.vdf.async"});
     }
 
-    SteamRegistryGuard registry;
-    ScratchFolder app;
-    ScratchFolder steam;
-    ScratchFolder running;
     const std::wstring steamPath = steam.Path();
     const std::wstring steamExe = steam.File(L"steam.exe");
-    std::wstring exe;
     std::vector<SandboxFile> layout;
     std::vector<RunningProgram> clients;
     std::optional<RunningProgram> program;
