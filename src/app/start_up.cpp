@@ -3,6 +3,7 @@
 #include "app/end_program.h"
 #include "app/main_window.h"
 #include "app/program_objects.h"
+#include "app/system_libraries.h"
 #include "ui/failure_barrier.h"
 #include "ui/message_loop.h"
 #include "ui/module.h"
@@ -10,19 +11,6 @@
 
 namespace zandrel::app {
 namespace {
-
-// DLLs that Windows loads on demand come from the system folder only, never from the
-// program's folder or the current one (where a planted copy could sit).
-void LoadLibrariesFromSystemFolderOnly() {
-    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-    auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDefaultDllDirectories")));
-    if (setDefault != nullptr) {
-        setDefault(0x00000800);  // LOAD_LIBRARY_SEARCH_SYSTEM32
-    }
-    ::SetDllDirectoryW(L"");
-}
 
 int Run() {
     LoadLibrariesFromSystemFolderOnly();

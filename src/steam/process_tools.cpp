@@ -47,11 +47,10 @@ std::optional<std::vector<ProcessEntry>> RunningProcesses() {
         const auto* info = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(at);
         const wchar_t* name = info->ImageName.Buffer;
         const size_t length = info->ImageName.Length / sizeof(wchar_t);
-        processes.push_back({name != nullptr ? std::u16string(name, name + length)
-                                             : std::u16string(),
-                             static_cast<std::uint32_t>(
-                                 reinterpret_cast<ULONG_PTR>(info->UniqueProcessId)),
-                             info->SessionId});
+        processes.push_back(
+            {name != nullptr ? std::u16string(name, name + length) : std::u16string(),
+             static_cast<std::uint32_t>(reinterpret_cast<ULONG_PTR>(info->UniqueProcessId)),
+             info->SessionId});
         if (info->NextEntryOffset == 0) {
             break;
         }
@@ -78,8 +77,8 @@ std::int32_t FindProcessId(std::wstring_view name) {
     if (!ownSession) {
         return kCannotTell;
     }
-    const std::optional<std::uint32_t> found = FirstOfSessionNamed(
-        *processes, std::u16string(name.begin(), name.end()), *ownSession);
+    const std::optional<std::uint32_t> found =
+        FirstOfSessionNamed(*processes, std::u16string(name.begin(), name.end()), *ownSession);
     return found ? static_cast<std::int32_t>(*found) : kNoProcess;
 }
 

@@ -86,8 +86,7 @@ void Label::Paint(HDC dc, UINT dpi) {
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         // gdi32's own entry point: msimg32.dll, which exports AlphaBlend, is not one of the
         // DLLs that Windows always takes from the system folder.
-        ::GdiAlphaBlend(dc, box.left, box.top, width, height, source.Get(), 0, 0, 1, height,
-                        blend);
+        ::GdiAlphaBlend(dc, box.left, box.top, width, height, source.Get(), 0, 0, 1, height, blend);
     }
     if (!text.empty()) {
         RECT textBox = box;

@@ -305,6 +305,15 @@ class LaunchJourney : public testing::Test, protected MainWindow, protected Laun
                   std::vector<std::wstring>{L"config.vdf.async"});
     }
 
+    // As ExpectInstallation, but the companion `kept` (held open by another process during the
+    // launch) keeps its installed bytes.
+    void ExpectInstallationBut(std::wstring_view kept, const Region& region) {
+        for (SandboxFile& file : layout) {
+            file.companion = file.companion && std::wstring_view(file.name) != kept;
+        }
+        ExpectInstallation(region);
+    }
+
     const std::wstring steamPath = steam.Path();
     const std::wstring steamExe = steam.File(L"steam.exe");
     std::vector<SandboxFile> layout;
@@ -523,10 +532,7 @@ TEST_P(HeldCompanion, IsReportedOnceKeptAsItWasAndTheClientStillStarts) {
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
     EXPECT_TRUE(holder->Release());
 
-    for (SandboxFile& file : layout) {
-        file.companion = file.companion && std::wstring_view(file.name) != heldName;
-    }
-    ExpectInstallation(kHongKong);
+    ExpectInstallationBut(heldName, kHongKong);
     EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
 }
 
@@ -662,10 +668,7 @@ TEST_P(CloseDuringLaunch, AfterAWriteFailureBoxTheLaunchStillCompletes) {
 
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
     EXPECT_TRUE(holder->Release());
-    for (SandboxFile& file : layout) {
-        file.companion = file.companion && std::wstring_view(file.name) != heldName;
-    }
-    ExpectInstallation(kHongKong);
+    ExpectInstallationBut(heldName, kHongKong);
     EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
 }
 

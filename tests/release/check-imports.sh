@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# check-imports.sh EXE: fails unless the program imports only DLLs that are part of Windows,
-# calls no narrow ("A") Windows function of its own, and has ASLR (DYNAMIC_BASE, with
-# relocations) and DEP (NX_COMPAT) switched on.
+# check-imports.sh EXE: fails unless every DLL the program imports is one that Windows always
+# maps from its system folder (a KnownDLL of every Windows from 7 on, or ntdll), except the
+# common controls, which the program's manifest redirects to version 6 in the side-by-side
+# store; and unless the program has ASLR (DYNAMIC_BASE, with relocations) and DEP (NX_COMPAT).
+# Any other DLL is looked for beside the program first, where a planted copy would run before
+# the program's first instruction: such DLLs must be loaded on demand from the system folder.
 set -euo pipefail
 exe="$1"
 headers=$(i686-w64-mingw32-objdump -p "$exe")
 
-allowed='^(kernel32|user32|gdi32|comctl32|shell32|advapi32|msvcrt|ole32|uxtheme|msimg32)\.dll$'
+known='advapi32|clbcatq|comdlg32|gdi32|imagehlp|imm32|kernel32|msctf|msvcrt|normaliz|nsi|ntdll'
+known+='|ole32|oleaut32|psapi|rpcrt4|sechost|setupapi|shell32|shlwapi|user32|wldap32|ws2_32'
+allowed="^($known)\.dll\$"
+# The redirection holds only while the manifest asks for Common-Controls 6.
+if grep -aq 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$exe"; then
+    allowed="^($known|comctl32)\.dll\$"
+fi
 status=0
 while read -r dll; do
     if ! grep -qiE "$allowed" <<<"$dll"; then
-        echo "not a Windows DLL: $dll"
+        echo "imported, but not always taken from the system folder: $dll"
         status=1
     fi
 done < <(awk '/DLL Name:/ {print $3}' <<<"$headers")

@@ -9,9 +9,8 @@ bool DenyTermination(HANDLE process) {
     // D:P(A;;0x00101000;;;WD): a protected DACL, one entry for Everyone with SYNCHRONIZE
     // (0x00100000) and PROCESS_QUERY_LIMITED_INFORMATION (0x1000).
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;0x00101000;;;WD)",
-                                                                SDDL_REVISION_1, &descriptor,
-                                                                nullptr)) {
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            L"D:P(A;;0x00101000;;;WD)", SDDL_REVISION_1, &descriptor, nullptr)) {
         return false;
     }
     BOOL present = FALSE;

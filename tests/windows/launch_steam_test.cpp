@@ -228,7 +228,8 @@ TEST_F(LaunchSteamJourney, Box2SteamStillRunning) {
 // two seconds later) is waited for: no box, and the launch goes on once it is gone.
 TEST_F(LaunchSteamJourney, SteamThatTakesTwoSecondsToEndIsWaitedFor) {
     running.reset();
-    running = StandIn::Start(sandbox / L"old\\steam.exe", {.lifetimeSeconds = 2, .unendable = true});
+    running =
+        StandIn::Start(sandbox / L"old\\steam.exe", {.lifetimeSeconds = 2, .unendable = true});
     ASSERT_TRUE(running);
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     EXPECT_THAT(window.messages, IsEmpty());

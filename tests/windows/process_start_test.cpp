@@ -44,10 +44,38 @@ TEST_F(ProcessStart, PassesCommandLineAndWorkingFolder) {
     EXPECT_EQ(recorded, expected);
 }
 
-TEST_F(ProcessStart, HiddenStartsAsWell) {
-    const std::uint32_t id = StartProcess(exe, folder.Path(), true, L"\"" + exe + L"\"");
-    EXPECT_NE(id, 0u);
-    EndProcess(id);
+// What the window probe (helpers/window_probe.cpp) recorded once started by StartProcess with
+// `hidden` and `arguments` after its quoted path.
+std::optional<std::string> ProbeRecordOfStart(const TempFolder& folder,
+                                              bool hidden,
+                                              std::wstring_view arguments) {
+    const std::wstring probe = folder / L"probe.exe";
+    if (!::CopyFileW(L"" ZANDREL_WINDOW_PROBE, probe.c_str(), FALSE)) {
+        return std::nullopt;
+    }
+    const std::uint32_t id = StartProcess(probe, folder.Path(), hidden,
+                                          L"\"" + probe + L"\" " + std::wstring(arguments));
+    if (id == 0) {
+        return std::nullopt;
+    }
+    // The probe writes its record and ends; a probe gone already has written it.
+    const files::UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (process) {
+        ::WaitForSingleObject(process.Get(), 20000);
+    }
+    return testing::ReadBytes(folder / L"window-record.txt");
+}
+
+TEST_F(ProcessStart, HiddenStartHidesTheFirstWindow) {
+    // Its window, shown with the show command Windows takes from the start, stays hidden.
+    EXPECT_EQ(ProbeRecordOfStart(folder, true, L""),
+              "uses show window: 1\r\nshow window: 0\r\nvisible: 0\r\n");
+}
+
+TEST_F(ProcessStart, NormalStartLeavesTheShowCommandToTheProgram) {
+    // No window is made here, so none appears on the tests' display.
+    EXPECT_EQ(ProbeRecordOfStart(folder, false, L"--no-window"),
+              "uses show window: 0\r\nshow window: 0\r\nvisible: -\r\n");
 }
 
 TEST_F(ProcessStart, NothingStartedGivesZero) {

@@ -108,7 +108,8 @@ TEST_F(ProcessTools, TerminateWithoutMatchTouchesNothing) {
 
 TEST_F(ProcessTools, ProcessThatCannotBeTerminatedCanStillBeWaitedFor) {
     // It ends by itself after two seconds: the handle handed back sees that end.
-    auto unendable = StandIn::Start(folder / L"steam.exe", {.lifetimeSeconds = 2, .unendable = true});
+    auto unendable =
+        StandIn::Start(folder / L"steam.exe", {.lifetimeSeconds = 2, .unendable = true});
     ASSERT_TRUE(unendable);
     const files::UniqueHandle asked = TerminateProcessByName(L"steam.exe");
     ASSERT_TRUE(asked);

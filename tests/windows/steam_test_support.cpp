@@ -81,7 +81,8 @@ std::optional<StandIn> StandIn::Start(const std::wstring& exePath, StandInOption
     const BOOL created = ::CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr,
                                           FALSE, flags, nullptr, nullptr, &startup, &started);
     if (options.lifetimeSeconds > 0) {
-        ::SetEnvironmentVariableW(kLifetime, beforeLength > 0 && beforeLength < 32 ? before : nullptr);
+        ::SetEnvironmentVariableW(kLifetime,
+                                  beforeLength > 0 && beforeLength < 32 ? before : nullptr);
     }
     if (!created) {
         return std::nullopt;
