@@ -555,15 +555,11 @@ void Drag(HWND window, POINT clientPoint, int dx, int dy) {
 }
 
 void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
-    for (WORD modifier : modifiers) {
-        Send(KeyInput(modifier, 0));
-    }
-    Send(KeyInput(key, 0));
-    Send(KeyInput(key, KEYEVENTF_KEYUP));
-    for (auto it = modifiers.end(); it != modifiers.begin();) {
-        --it;
-        Send(KeyInput(*it, KEYEVENTF_KEYUP));
-    }
+    // One call for the whole chord: under Wine a focus change that arrives from the X server
+    // between two calls resets the key state to the X keyboard's (no modifier held), so Alt
+    // sent on its own a moment before F4 could be lost and F4 would arrive alone.
+    InputBatch().Key(key, modifiers).Send();
+    ::Sleep(30);  // let the input reach the target's queue before the next event
 }
 
 void TypeText(std::wstring_view text) {
