@@ -11,13 +11,18 @@ packages=(
     clang-format hyperfine locales libxml2-utils nlohmann-json3-dev
 )
 
-# Wine takes the ANSI code page 936 and the encoding of file names from the zh_CN.UTF-8 locale;
-# without it, no file with a Chinese name can be made under Wine.
+# Wine takes the ANSI code page and the encoding of file names from the locale: zh_CN.UTF-8
+# (code page 936) for the program's home systems, without which no file with a Chinese name can
+# be made under Wine; zh_TW (950), en_US (1252) and hi_IN (a locale without an ANSI code page
+# of its own, so UTF-8: 65001) for the journeys on other systems.
 make_locale() {
-    locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' && return 0
     local sudo_cmd=()
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+    local name
+    for name in zh_CN zh_TW en_US hi_IN; do
+        locale -a 2>/dev/null | grep -qix "$name.utf8" && continue
+        "${sudo_cmd[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8"
+    done
 }
 
 missing=()

@@ -2,7 +2,9 @@
 # Creates the Wine prefix $WINEPREFIX once (reused afterwards): a 32-bit prefix with the
 # CJK font standing in for the window's default face. With ZANDREL_DPI set, the prefix's
 # screen has that many dots per inch (Wine reads HKCU\Control Panel\Desktop LogPixels);
-# the DPI belongs to the whole prefix, so each DPI needs a prefix of its own.
+# the DPI belongs to the whole prefix, so each DPI needs a prefix of its own. With
+# ZANDREL_LOCALE set (see wine-env.sh) the prefix is made, and used, in that locale, whose ANSI
+# code page Wine then gives: again a prefix of its own for each.
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
 source "$(dirname "$0")/wine-env.sh" 2>/dev/null

@@ -24,238 +24,22 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/https_handler.h"
+#include "driver/process_job.h"
 #include "files/unique_handle.h"
 
 namespace zandrel::e2e {
 namespace {
 
-using files::UniqueHandle;
-using files::UniqueRegistryKey;
-
 constexpr wchar_t kCaption[] = L"ZandrelV1.1";
 constexpr wchar_t kRecordFile[] = L"launch-record.txt";
 constexpr wchar_t kHandlerFolder[] = L"handler";
 constexpr char kHomePage[] = ZANDREL_HOME_PAGE;
-constexpr wchar_t kHttpsOpenKey[] = L"Software\\Classes\\https\\shell\\open";
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) {
-        c = static_cast<wchar_t>(std::towlower(c));
-    }
-    return text;
-}
 
 // The address is ASCII.
 std::wstring Widen(std::string_view ascii) {
     return std::wstring(ascii.begin(), ascii.end());
 }
-
-std::wstring WindowsFolderFile(std::wstring_view name) {
-    wchar_t folder[MAX_PATH] = {};
-    const UINT length = ::GetWindowsDirectoryW(folder, MAX_PATH);
-    std::wstring path(folder, length);
-    if (!path.empty() && path.back() != L'\\') {
-        path += L'\\';
-    }
-    return path.append(name);
-}
-
-// What the test learns of a process as soon as it is made.
-struct SeenProcess {
-    DWORD id = 0;
-    DWORD parentId = 0;
-    std::wstring image;        // full path, empty when it could not be read
-    std::wstring commandLine;  // empty when it could not be read
-};
-
-DWORD ParentProcessId(DWORD processId) {
-    UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) {
-        return 0;
-    }
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
-         more = ::Process32NextW(snapshot.Get(), &entry)) {
-        if (entry.th32ProcessID == processId) {
-            return entry.th32ParentProcessID;
-        }
-    }
-    return 0;
-}
-
-// The command line of another process, read from its process parameters; empty until the
-// process has set them up.
-std::wstring CommandLineOf(HANDLE process) {
-    using QueryInformationProcess = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
-    const FARPROC found =
-        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess");
-    if (found == nullptr) {
-        return {};
-    }
-    const auto query =
-        reinterpret_cast<QueryInformationProcess>(reinterpret_cast<void (*)()>(found));
-    PROCESS_BASIC_INFORMATION basic{};
-    if (query(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) < 0 ||
-        basic.PebBaseAddress == nullptr) {
-        return {};
-    }
-    PEB peb{};
-    RTL_USER_PROCESS_PARAMETERS parameters{};
-    if (!::ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof(peb), nullptr) ||
-        peb.ProcessParameters == nullptr ||
-        !::ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof(parameters),
-                             nullptr) ||
-        parameters.CommandLine.Buffer == nullptr) {
-        return {};
-    }
-    std::wstring text(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
-    if (!::ReadProcessMemory(process, parameters.CommandLine.Buffer, text.data(),
-                             parameters.CommandLine.Length, nullptr)) {
-        return {};
-    }
-    return text;
-}
-
-std::wstring ImageOf(HANDLE process) {
-    wchar_t image[MAX_PATH] = {};
-    DWORD length = MAX_PATH;
-    if (!::QueryFullProcessImageNameW(process, 0, image, &length)) {
-        return {};
-    }
-    return std::wstring(image, length);
-}
-
-// A job that holds the program under test and everything it starts, and ends all of them
-// when it goes (after them, the scratch folder can be removed).
-class ProcessJob {
-  public:
-    ProcessJob() : job(::CreateJobObjectW(nullptr, nullptr)) {
-        if (!job) {
-            return;
-        }
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        ready = ::SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits,
-                                          sizeof(limits));
-    }
-    ProcessJob(const ProcessJob&) = delete;
-    ProcessJob& operator=(const ProcessJob&) = delete;
-    ~ProcessJob() {
-        if (job) {
-            ::TerminateJobObject(job.Get(), 1);
-            WaitUntil([&] {
-                JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-                return !::QueryInformationJobObject(job.Get(), JobObjectBasicAccountingInformation,
-                                                    &accounting, sizeof(accounting), nullptr) ||
-                       accounting.ActiveProcesses == 0;
-            });
-        }
-    }
-
-    bool Add(DWORD processId) {
-        UniqueHandle process(
-            ::OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, processId));
-        return ready && process && ::AssignProcessToJobObject(job.Get(), process.Get());
-    }
-
-    // The processes in the job that still run, other than `except`, read while they run.
-    [[nodiscard]] std::vector<SeenProcess> Processes(DWORD except) const {
-        std::vector<unsigned char> buffer(sizeof(JOBOBJECT_BASIC_PROCESS_ID_LIST) +
-                                          256 * sizeof(ULONG_PTR));
-        auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(buffer.data());
-        std::vector<SeenProcess> found;
-        if (!::QueryInformationJobObject(job.Get(), JobObjectBasicProcessIdList, list,
-                                         static_cast<DWORD>(buffer.size()), nullptr)) {
-            return found;
-        }
-        for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i) {
-            const auto processId = static_cast<DWORD>(list->ProcessIdList[i]);
-            if (processId == except) {
-                continue;
-            }
-            SeenProcess seen;
-            seen.id = processId;
-            seen.parentId = ParentProcessId(processId);
-            UniqueHandle process(
-                ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
-            if (process) {
-                seen.image = ImageOf(process.Get());
-                seen.commandLine = CommandLineOf(process.Get());
-            }
-            found.push_back(std::move(seen));
-        }
-        return found;
-    }
-
-    [[nodiscard]] bool Ready() const { return ready; }
-
-  private:
-    UniqueHandle job;
-    bool ready = false;
-};
-
-// The prefix's handler of https addresses, replaced for the test and put back afterwards.
-// The replacement takes its address through DDE, as some browsers do: the shell then waits
-// for the handler to become idle before it goes on, and the stand-in never does, so Explorer
-// stays running, and readable, until the test ends it.
-class HttpsHandlerGuard {
-  public:
-    explicit HttpsHandlerGuard(const std::wstring& command) {
-        HKEY opened = nullptr;
-        if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHttpsOpenKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &opened, nullptr) != ERROR_SUCCESS) {
-            return;
-        }
-        openKey.Reset(opened);
-        saved = ReadDefault(L"command");
-        DWORD disposition = 0;
-        HKEY dde = nullptr;
-        if (::RegCreateKeyExW(openKey.Get(), L"ddeexec", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &dde, &disposition) != ERROR_SUCCESS) {
-            return;
-        }
-        ::RegCloseKey(dde);
-        createdDde = disposition == REG_CREATED_NEW_KEY;
-        replaced = createdDde && SetDefault(L"command", command) && SetDefault(L"ddeexec", L"%1");
-    }
-    HttpsHandlerGuard(const HttpsHandlerGuard&) = delete;
-    HttpsHandlerGuard& operator=(const HttpsHandlerGuard&) = delete;
-    ~HttpsHandlerGuard() {
-        if (!openKey) {
-            return;
-        }
-        if (createdDde) {
-            ::RegDeleteKeyW(openKey.Get(), L"ddeexec");
-        }
-        if (saved) {
-            static_cast<void>(SetDefault(L"command", *saved));
-        }
-    }
-
-    [[nodiscard]] bool Replaced() const { return replaced; }
-
-  private:
-    [[nodiscard]] std::optional<std::wstring> ReadDefault(const wchar_t* subkey) const {
-        wchar_t value[1024] = {};
-        DWORD size = sizeof(value) - sizeof(wchar_t);
-        if (::RegGetValueW(openKey.Get(), subkey, nullptr, RRF_RT_REG_SZ, nullptr, value, &size) !=
-            ERROR_SUCCESS) {
-            return std::nullopt;
-        }
-        return std::wstring(value);
-    }
-    [[nodiscard]] bool SetDefault(const wchar_t* subkey, const std::wstring& text) const {
-        return ::RegSetKeyValueW(openKey.Get(), subkey, nullptr, REG_SZ, text.c_str(),
-                                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) ==
-               ERROR_SUCCESS;
-    }
-
-    UniqueRegistryKey openKey;
-    std::optional<std::wstring> saved;
-    bool createdDde = false;
-    bool replaced = false;
-};
 
 class AboutMenuTest : public testing::Test {
   protected:
@@ -350,12 +134,8 @@ TEST_F(AboutMenuTest, ChoosingAboutRunsTheWindowsExplorerWithTheHomePageAndKeeps
         seen += testing::PrintToString(process.commandLine) + " from " +
                 std::to_string(process.parentId) + "\n";
     }
-    const auto childOf = [&](DWORD parent) {
-        return std::find_if(started.begin(), started.end(),
-                            [&](const SeenProcess& p) { return p.parentId == parent; });
-    };
-    const auto explorer = childOf(program->ProcessId());
-    ASSERT_NE(explorer, started.end()) << "no process of the program's among:\n" << seen;
+    const std::optional<SeenProcess> explorer = ChildOf(started, program->ProcessId());
+    ASSERT_TRUE(explorer.has_value()) << "no process of the program's among:\n" << seen;
     // Wine runs C:\\windows\\explorer.exe from the image in system32; Windows from the
     // Windows folder itself. The command line names the program as it was asked for.
     const std::wstring windowsFolder = Lower(WindowsFolderFile(L""));
@@ -368,8 +148,8 @@ TEST_F(AboutMenuTest, ChoosingAboutRunsTheWindowsExplorerWithTheHomePageAndKeeps
         << testing::PrintToString(explorer->commandLine);
     EXPECT_TRUE(explorer->commandLine.ends_with(L" " + Widen(kHomePage)))
         << testing::PrintToString(explorer->commandLine);
-    const auto opened = childOf(explorer->id);
-    ASSERT_NE(opened, started.end()) << "Explorer started no process; seen:\n" << seen;
+    const std::optional<SeenProcess> opened = ChildOf(started, explorer->id);
+    ASSERT_TRUE(opened.has_value()) << "Explorer started no process; seen:\n" << seen;
     EXPECT_EQ(Lower(opened->image), Lower(handler));
 
     // The explorer.exe beside the program never ran.
