@@ -3,17 +3,11 @@
 namespace zandrel::data {
 
 namespace {
-constexpr std::string_view kSettingsFileName = "\\Steam_parameter.ini";
+constexpr std::string_view kSettingsFileName = "Steam_parameter.ini";
 }  // namespace
 
 files::Path LaunchSettingsPath(files::PathView executablePath) {
-    // The path is the system's own (UTF-16 on Windows), so its backslashes are found as they
-    // are: no unit of another character has their value.
-    const size_t lastBackslash = executablePath.rfind(files::PathChar('\\'));
-    const files::PathView folder = lastBackslash == files::PathView::npos
-                                       ? files::PathView()
-                                       : executablePath.substr(0, lastBackslash);
-    return files::Path(folder).append(files::AsciiPath(kSettingsFileName));
+    return files::FileBeside(executablePath, kSettingsFileName);
 }
 
 std::string LoadLaunchParameters(IniDocument& settings, files::PathView path) {

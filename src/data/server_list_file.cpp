@@ -132,17 +132,8 @@ bool UnconvertibleKeyLine(std::string_view line, std::string& section) {
 
 }  // namespace
 
-std::string ServerListPath(std::string_view executablePath) {
-    // The last backslash is looked for character by character: in code page 936 the byte 5C
-    // can also be the second byte of a folder name's character.
-    size_t lastBackslash = 0;
-    for (size_t hit = text::Find(executablePath, "\\"); hit != text::npos;
-         hit = text::Find(executablePath, "\\", hit + 1)) {
-        lastBackslash = hit;
-    }
-    return std::string(executablePath.substr(0, lastBackslash))
-        .append("\\")
-        .append(kServerListFileName);
+files::Path ServerListPath(files::PathView executablePath) {
+    return files::FileBeside(executablePath, kServerListFileName);
 }
 
 ServerListReading ReadServerList(std::string_view bytes) {

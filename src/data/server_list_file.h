@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/path.h"
+
 // "Steam_servers.ini" beside the program: a server catalogue that users can correct without a
 // new build. Its layout is that of the built-in catalogue text: section [Server], a key per
 // region whose value is its "address:port;address:port..." list, and "<region>_CM" with the
@@ -62,7 +64,7 @@ struct ServerListReading {
 
 // The file's path for the executable at `executablePath`: its folder followed by
 // "\Steam_servers.ini".
-std::string ServerListPath(std::string_view executablePath);
+files::Path ServerListPath(files::PathView executablePath);
 
 // Reads the bytes of a server list file. Lines end at CR or LF and are read by the rules of
 // the INI document (trimmed; "[...]" starts a section; the first "=" splits key and value; a

@@ -28,6 +28,16 @@ inline Path AsciiPath(std::string_view ascii) {
     return path;
 }
 
+// The file `asciiName` in the folder of `path`: `path` up to its last backslash, a backslash
+// and the name ("\\" and the name when `path` has no backslash). The backslash is found as the
+// unit it is: no unit of another character has its value in UTF-16 (nor a byte in UTF-8).
+inline Path FileBeside(PathView path, std::string_view asciiName) {
+    const size_t lastBackslash = path.rfind(PathChar('\\'));
+    Path beside(lastBackslash == PathView::npos ? PathView() : path.substr(0, lastBackslash));
+    beside.push_back(PathChar('\\'));
+    return beside.append(AsciiPath(asciiName));
+}
+
 // True when `path` holds nothing but ASCII spaces and full-width spaces.
 inline bool IsBlankPath(PathView path) {
     for (size_t pos = 0; pos < path.size(); ++pos) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "../support/test_path.h"
 #include "data/server_catalogue.h"
 #include "data/server_endpoint.h"
 
@@ -12,6 +13,7 @@ namespace zandrel::data {
 namespace {
 
 using namespace std::string_literals;
+using test_support::TestPath;
 
 // 香港 and 新加坡, in code page 936 and in UTF-8.
 constexpr std::string_view kHongKong936 = "\xCF\xE3\xB8\xDB";
@@ -236,11 +238,12 @@ TEST(ServerListFile, BuiltInCatalogueRoundTripsThroughTheFile) {
 }
 
 TEST(ServerListFile, PathIsBesideTheProgram) {
-    EXPECT_EQ(ServerListPath("C:\\Games\\Zandrel\\zandrel.exe"),
-              "C:\\Games\\Zandrel\\Steam_servers.ini");
-    EXPECT_EQ(ServerListPath("C:\\zandrel.exe"), "C:\\Steam_servers.ini");
-    // B9 5C is one character of code page 936 whose second byte is a backslash.
-    EXPECT_EQ(ServerListPath("C:\\\xB9\x5C\\zandrel.exe"), "C:\\\xB9\x5C\\Steam_servers.ini");
+    EXPECT_EQ(ServerListPath(TestPath(u8"C:\\Games\\Zandrel\\zandrel.exe")),
+              TestPath(u8"C:\\Games\\Zandrel\\Steam_servers.ini"));
+    EXPECT_EQ(ServerListPath(TestPath(u8"C:\\zandrel.exe")), TestPath(u8"C:\\Steam_servers.ini"));
+    // 筡 is B9 5C in code page 936: its second byte is that of a backslash.
+    EXPECT_EQ(ServerListPath(TestPath(u8"C:\\筡\\zandrel.exe")),
+              TestPath(u8"C:\\筡\\Steam_servers.ini"));
 }
 
 TEST(ServerEndpoints, FirstPortOfEachAddressInOrder) {
