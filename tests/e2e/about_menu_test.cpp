@@ -33,7 +33,6 @@ namespace {
 
 constexpr wchar_t kCaption[] = L"ZandrelV1.1";
 constexpr wchar_t kRecordFile[] = L"launch-record.txt";
-constexpr wchar_t kHandlerFolder[] = L"handler";
 constexpr char kHomePage[] = ZANDREL_HOME_PAGE;
 
 // The address is ASCII.
@@ -45,12 +44,9 @@ class AboutMenuTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(job.Ready()) << "no job object that ends its processes";
-        ASSERT_TRUE(folder.CreateFolder(kHandlerFolder));
-        handler = folder.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE),
-                                std::wstring(kHandlerFolder) + L"\\handler.exe");
-        ASSERT_FALSE(handler.empty());
-        handlerGuard.emplace(L"\"" + handler + L"\" \"%1\"");
-        ASSERT_TRUE(handlerGuard->Replaced()) << "the https handler could not be replaced";
+        handler =
+            InstallRecordingHandler(folder, WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), handlerGuard);
+        ASSERT_FALSE(handler.empty()) << "the https handler could not be replaced";
         // The file that must never run: a recorder named explorer.exe beside the program.
         ASSERT_FALSE(
             folder.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"explorer.exe").empty());
@@ -122,7 +118,8 @@ TEST_F(AboutMenuTest, ChoosingAboutRunsTheWindowsExplorerWithTheHomePageAndKeeps
     // starts the https handler with it, and waits for the handler (see HttpsHandlerGuard).
     std::optional<std::string> record;
     ASSERT_TRUE(WaitUntil([&] {
-        return (record = folder.ReadFile(std::wstring(kHandlerFolder) + L"\\" + kRecordFile))
+        return (record =
+                    folder.ReadFile(std::wstring(kRecordingHandlerFolder) + L"\\" + kRecordFile))
                    .has_value() &&
                record->find("\r\nworking folder:") != std::string::npos;
     })) << "the https handler recorded nothing";

@@ -30,7 +30,6 @@ namespace {
 using test_support::LaunchRecord;
 using test_support::SteamRegistryGuard;
 
-constexpr wchar_t kHandlerFolder[] = L"handler";
 constexpr wchar_t kHomePage[] = L"" ZANDREL_HOME_PAGE;
 constexpr wchar_t kSettingsFile[] = L"Steam_parameter.ini";
 constexpr int kHongKongRow = 3;
@@ -102,12 +101,9 @@ class CodePageJourney : public testing::TestWithParam<Journey>, protected MainWi
         ASSERT_TRUE(registry.Set(L"SteamExe", Slashed(steamExe)));
 
         ASSERT_TRUE(job.Ready()) << "no job object that ends its processes";
-        ASSERT_TRUE(scratch.CreateFolder(kHandlerFolder));
-        handler = scratch.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE),
-                                 std::wstring(kHandlerFolder) + L"\\handler.exe");
-        ASSERT_FALSE(handler.empty());
-        handlerGuard.emplace(L"\"" + handler + L"\" \"%1\"");
-        ASSERT_TRUE(handlerGuard->Replaced()) << "the https handler could not be replaced";
+        handler =
+            InstallRecordingHandler(scratch, WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), handlerGuard);
+        ASSERT_FALSE(handler.empty()) << "the https handler could not be replaced";
     }
 
     void TearDown() override {
@@ -153,7 +149,8 @@ class CodePageJourney : public testing::TestWithParam<Journey>, protected MainWi
         Click(menus.front(), ClientCentre(menus.front()));
         std::optional<std::string> record;
         ASSERT_TRUE(WaitUntil([&] {
-            record = scratch.ReadFile(std::wstring(kHandlerFolder) + L"\\launch-record.txt");
+            record =
+                scratch.ReadFile(std::wstring(kRecordingHandlerFolder) + L"\\launch-record.txt");
             return record && record->find("\r\nworking folder:") != std::string::npos;
         })) << "the https handler recorded nothing";
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/driver.h"
 #include "files/unique_handle.h"
 
 namespace zandrel::e2e {
@@ -74,5 +75,23 @@ class HttpsHandlerGuard {
     bool createdDde = false;
     bool replaced = false;
 };
+
+// The folder (below a test's scratch folder) of the recording https handler.
+inline constexpr wchar_t kRecordingHandlerFolder[] = L"handler";
+
+// Copies `recorder` (a program that records how it was started) to "handler\handler.exe" in
+// `folder` and makes the copy the https handler through `guard`, which puts the old one back
+// when it goes. The copy's path; empty when the copy or the replacement failed.
+inline std::wstring InstallRecordingHandler(const ScratchFolder& folder,
+                                            const std::wstring& recorder,
+                                            std::optional<HttpsHandlerGuard>& guard) {
+    const std::wstring name = std::wstring(kRecordingHandlerFolder) + L"\\handler.exe";
+    if (!folder.CreateFolder(kRecordingHandlerFolder) || folder.CopyIn(recorder, name).empty()) {
+        return {};
+    }
+    const std::wstring handler = folder.File(name);
+    guard.emplace(L"\"" + handler + L"\" \"%1\"");
+    return guard->Replaced() ? handler : std::wstring();
+}
 
 }  // namespace zandrel::e2e
