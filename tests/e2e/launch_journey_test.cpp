@@ -22,6 +22,7 @@
 #include "support/steam_processes.h"
 #include "support/steam_registry_guard.h"
 #include "support/unendable_process.h"
+#include "support/unix_link.h"
 #include "text/wide_text.h"
 
 namespace zandrel::e2e {
@@ -543,6 +544,41 @@ INSTANTIATE_TEST_SUITE_P(Holders,
                          [](const testing::TestParamInfo<HeldCase>& testInfo) {
                              return testInfo.param.name;
                          });
+
+// --- Files moved to another drive and linked.
+
+// config.vdf and a companion are Unix symbolic links to files of another folder: the launch
+// finds the companion, rewrites both targets in their own folder, and both links stay links.
+TEST_F(LaunchJourney, LinkedConfigurationFilesHaveTheirTargetsRewritten) {
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    const test_support::LinkFolder moved(steam.Path(), L"moved");
+    const test_support::LinkFolder config(steam.Path(), L"config");  // removes the links
+    const std::vector<std::string> linked = {"config.vdf", "config.vdf.async"};
+    for (const std::string& name : linked) {
+        const std::wstring wide = text::Widen(name);
+        ASSERT_TRUE(::MoveFileW(config.File(wide).c_str(), moved.File(wide).c_str()));
+        ASSERT_TRUE(test_support::MakeUnixSymbolicLink(config.Path(), "../moved/" + name, name));
+    }
+    ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    ClickLaunch();
+
+    EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+    ExpectInstallation(kHongKong);  // read through the links
+    EXPECT_EQ(steam.ReadFile(L"moved\\config.vdf"), Golden("config-crlf.hong-kong.vdf"));
+    EXPECT_EQ(steam.ReadFile(L"moved\\config.vdf.async"), Golden("config-lf.hong-kong.vdf"));
+    std::vector<std::wstring> names = steam.Names(L"moved");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"config.vdf", L"config.vdf.async"}));
+    // Still links: what is written to a target shows through its link.
+    for (const std::string& name : linked) {
+        const std::wstring wide = text::Widen(name);
+        ASSERT_TRUE(steam.WriteFile(L"moved\\" + wide, "through the link"));
+        EXPECT_EQ(steam.ReadFile(L"config\\" + wide), "through the link") << name;
+    }
+    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
+}
 
 // --- Input that arrives while the launch waits.
 

@@ -20,6 +20,9 @@ class HeldByAnotherProcess {
     // True once the helper has the file open.
     [[nodiscard]] bool Holding() const { return holding; }
 
+    // The helper's process id.
+    [[nodiscard]] DWORD ProcessId() const { return ::GetProcessId(process.Get()); }
+
     // Lets the helper close the file and end; true when it ended normally.
     bool Release();
 

@@ -266,7 +266,6 @@ std::string TemporaryName(DWORD writer, int count) {
 TEST_F(FilesWin32, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     const DWORD ended = EndedProcessId();
     ASSERT_NE(ended, 0u);
-    HeldByAnotherProcess running(folder.File("held.txt"), true);
     const DWORD self = ::GetCurrentProcessId();
     const std::string dead = std::to_string(ended);
     const std::vector<std::string> removed = {TemporaryName(ended, 1), TemporaryName(ended, 27)};
@@ -278,7 +277,12 @@ TEST_F(FilesWin32, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
                         "~zdl" + dead + "-1",
                         "~zdl" + dead + ".tmp",
                         TemporaryName(self, 1)};
+    // Another process that runs, as the writer of a temporary file it is still writing.
     WriteBytes(folder.File("held.txt"), "");
+    HeldByAnotherProcess running(folder.File("held.txt"), true);
+    ASSERT_TRUE(running.Holding());
+    const std::string live = TemporaryName(running.ProcessId(), 1);
+    WriteBytes(folder.File(live), "keep");
     for (const std::string& name : removed) {
         WriteBytes(folder.File(name), "partial");
     }
@@ -293,7 +297,7 @@ TEST_F(FilesWin32, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
 
     EXPECT_EQ(RemoveLeftoverTemporaryFiles(folder.File("config.vdf")), 2);
     Names expected = kept;
-    expected.insert(expected.end(), {"held.txt", readOnly, subfolder});
+    expected.insert(expected.end(), {"held.txt", live, readOnly, subfolder});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.Names(), expected);
     for (const std::string& name : kept) {
