@@ -21,9 +21,10 @@ void ConstructProgramObjects() {
     RegionList.emplace();
     LaunchButton.emplace();
     ParametersEdit.emplace();
-    // Loading and searching the documents keeps the window answering.
-    ServerCatalogue.emplace(&ui::PumpPendingEvents);
-    LaunchSettings.emplace(&ui::PumpPendingEvents);
+    // Loading and searching the documents keeps the window answering; they offer to pump at
+    // every entry, so the pump looks at the queue only now and then.
+    ServerCatalogue.emplace(&ui::PumpPendingEventsNowAndThen);
+    LaunchSettings.emplace(&ui::PumpPendingEventsNowAndThen);
     AboutMenu.emplace();
 }
 

@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "ui/dpi.h"
-#include "ui/failure_barrier.h"
 #include "ui/module.h"
 #include "ui/text_code_page.h"
 #include "ui/window.h"
@@ -12,7 +11,6 @@ namespace zandrel::ui {
 namespace {
 
 constexpr wchar_t kWrapperProperty[] = L"zandrel.ui.Control";
-constexpr UINT_PTR kSubclassId = 0x5A44;
 
 // What the control answers to WM_GETDLGCODE for the key message `key`.
 LRESULT DialogCode(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -107,7 +105,7 @@ bool Control::CreateNative(Window& parent,
     layout = placement;
     dpi = parentDpi;
     ::SetPropW(made, kWrapperProperty, this);
-    ::SetWindowSubclass(made, SubclassProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    Install(made);
     ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont(dpi)), FALSE);
     return true;
 }
@@ -141,28 +139,19 @@ bool Control::HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam) {
     return character && wParam == 0x1B;
 }
 
-LRESULT CALLBACK Control::SubclassProcedure(HWND window,
-                                            UINT message,
-                                            WPARAM wParam,
-                                            LPARAM lParam,
-                                            UINT_PTR,
-                                            DWORD_PTR selfValue) {
-    auto* self = reinterpret_cast<Control*>(selfValue);
-    return Guarded([&]() -> LRESULT {
-        if (message == WM_NCDESTROY) {
-            ::RemoveWindowSubclass(window, SubclassProcedure, kSubclassId);
-            ::RemovePropW(window, kWrapperProperty);
-            self->handle = nullptr;
-            return ::DefSubclassProc(window, message, wParam, lParam);
-        }
-        if (self->HandleKeyboard(message, wParam, lParam)) {
-            return 0;
-        }
-        if (std::optional<LRESULT> result = self->OnOwnMessage(message, wParam, lParam)) {
-            return *result;
-        }
-        return ::DefSubclassProc(window, message, wParam, lParam);
-    });
+void Control::OnUnhooked() {
+    ::RemovePropW(handle, kWrapperProperty);
+    handle = nullptr;
+}
+
+LRESULT Control::OnHookedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HandleKeyboard(message, wParam, lParam)) {
+        return 0;
+    }
+    if (std::optional<LRESULT> result = OnOwnMessage(message, wParam, lParam)) {
+        return *result;
+    }
+    return CallNative(window, message, wParam, lParam);
 }
 
 }  // namespace zandrel::ui

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/procedure_hook.h"
+
 // The common part of the kit's native controls: creation as a child of a kit window, the
 // messages reflected back from the parent, and the keys that a plain message loop leaves to
 // the window (Esc closes the window when the control does not take it; Tab moves the focus).
@@ -39,7 +41,7 @@ struct Placement {
 // that touch at 96 DPI still touch.
 RECT ScaledRect(const Placement& placement, UINT dpi);
 
-class Control {
+class Control : protected ProcedureHook {
   public:
     Control() = default;
     Control(const Control&) = delete;
@@ -87,12 +89,8 @@ class Control {
     [[nodiscard]] int Scale(int length) const;
 
   private:
-    static LRESULT CALLBACK SubclassProcedure(HWND window,
-                                              UINT message,
-                                              WPARAM wParam,
-                                              LPARAM lParam,
-                                              UINT_PTR id,
-                                              DWORD_PTR self);
+    LRESULT OnHookedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnUnhooked() override;
     bool HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND handle = nullptr;  // owned: destroyed by Destroy or with the parent

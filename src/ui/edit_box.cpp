@@ -98,7 +98,7 @@ std::optional<LRESULT> EditBox::OnOwnMessage(UINT message, WPARAM wParam, LPARAM
             return 0;
         }
         case WM_SETFONT: {
-            const LRESULT result = ::DefSubclassProc(edit, message, wParam, lParam);
+            const LRESULT result = CallNative(edit, message, wParam, lParam);
             ::SetWindowPos(
                 edit, nullptr, 0, 0, 0, 0,
                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

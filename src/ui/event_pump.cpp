@@ -18,4 +18,14 @@ void PumpPendingEvents() {
     }
 }
 
+void PumpPendingEventsNowAndThen() {
+    constexpr ULONGLONG kIntervalMilliseconds = 10;
+    static ULONGLONG lastPump = 0;
+    const ULONGLONG now = ::GetTickCount64();
+    if (now - lastPump >= kIntervalMilliseconds) {
+        lastPump = now;
+        PumpPendingEvents();
+    }
+}
+
 }  // namespace zandrel::ui

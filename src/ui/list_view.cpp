@@ -4,17 +4,10 @@
 
 #include <algorithm>
 
-#include "ui/failure_barrier.h"
 #include "ui/text_code_page.h"
 #include "ui/window.h"
 
 namespace zandrel::ui {
-namespace {
-
-constexpr UINT_PTR kHeaderSubclassId = 0x5A48;
-
-}  // namespace
-
 bool ListView::Create(Window& parent, const CreateArgs& args) {
     const DWORD style =
         WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
@@ -27,11 +20,8 @@ bool ListView::Create(Window& parent, const CreateArgs& args) {
     ListView_SetTextColor(list, RgbOf(args.textColour));
     ListView_SetBkColor(list, RgbOf(args.backgroundColour));
     ListView_SetTextBkColor(list, RgbOf(args.backgroundColour));
-    // The header answers the right button itself; it is watched so that a release over the
-    // column title counts as a release over the list.
     if (HWND header = ListView_GetHeader(list)) {
-        ::SetWindowSubclass(header, HeaderProcedure, kHeaderSubclassId,
-                            reinterpret_cast<DWORD_PTR>(this));
+        headerHook.Watch(header);
     }
     return true;
 }
@@ -189,25 +179,19 @@ std::optional<LRESULT> ListView::OnReflected(UINT message, WPARAM wParam, LPARAM
     return std::nullopt;
 }
 
-LRESULT CALLBACK ListView::HeaderProcedure(HWND window,
-                                           UINT message,
-                                           WPARAM wParam,
-                                           LPARAM lParam,
-                                           UINT_PTR,
-                                           DWORD_PTR selfValue) {
-    return Guarded([&]() -> LRESULT {
-        if (message == WM_NCDESTROY) {
-            ::RemoveWindowSubclass(window, HeaderProcedure, kHeaderSubclassId);
-        } else if (message == WM_RBUTTONUP) {
-            const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
-            reinterpret_cast<ListView*>(selfValue)->RaiseRightButtonUp(WM_RBUTTONUP, wParam,
-                                                                       lParam);
-            return result;
-        } else if (message == WM_CONTEXTMENU) {
-            return 0;
-        }
-        return ::DefSubclassProc(window, message, wParam, lParam);
-    });
+LRESULT ListView::HeaderHook::OnHookedMessage(HWND window,
+                                              UINT message,
+                                              WPARAM wParam,
+                                              LPARAM lParam) {
+    if (message == WM_RBUTTONUP) {
+        const LRESULT result = CallNative(window, message, wParam, lParam);
+        list.RaiseRightButtonUp(WM_RBUTTONUP, wParam, lParam);
+        return result;
+    }
+    if (message == WM_CONTEXTMENU) {
+        return 0;
+    }
+    return CallNative(window, message, wParam, lParam);
 }
 
 }  // namespace zandrel::ui

@@ -55,12 +55,19 @@ class ListView final : public Control {
     void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
     // Where a menu for the selected row opens, in screen coordinates.
     [[nodiscard]] POINT MenuPoint() const;
-    static LRESULT CALLBACK HeaderProcedure(HWND window,
-                                            UINT message,
-                                            WPARAM wParam,
-                                            LPARAM lParam,
-                                            UINT_PTR id,
-                                            DWORD_PTR self);
+
+    // The header answers the right button itself; it is watched so that a release over the
+    // column title counts as a release over the list.
+    class HeaderHook : public ProcedureHook {
+      public:
+        explicit HeaderHook(const ListView& owner) : list(owner) {}
+        bool Watch(HWND header) { return Install(header); }
+
+      private:
+        LRESULT OnHookedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+        const ListView& list;
+    };
+    HeaderHook headerHook{*this};
 
     std::vector<int> columnWidths;  // at 96 DPI, in column order
 };
