@@ -9,6 +9,7 @@
 
 #include "app/program_objects.h"
 #include "data/launch_settings.h"
+#include "files/system_library.h"
 #include "ui/colour.h"
 
 namespace zandrel::app {
@@ -78,7 +79,13 @@ void OpenHomePage() {
         explorer += L'\\';
     }
     explorer += L"explorer.exe";
-    ::ShellExecuteW(nullptr, L"open", explorer.c_str(), kHomePageAddress, L"", SW_SHOWNORMAL);
+    // The shell is loaded for this item only (importing it would load it, and the libraries it
+    // needs, at every start, before the window shows); once loaded it stays, since what it
+    // started may still be running in it.
+    static const files::SystemLibrary shell = files::SystemLibrary::Load(L"shell32.dll");
+    if (auto shellExecute = shell.Find<decltype(&::ShellExecuteW)>("ShellExecuteW")) {
+        shellExecute(nullptr, L"open", explorer.c_str(), kHomePageAddress, L"", SW_SHOWNORMAL);
+    }
 }
 
 }  // namespace zandrel::app
