@@ -4,8 +4,9 @@
 # same font and manifest and nothing else, and bare_window.exe, which only opens one empty
 # window. The three are started in turn, RUNS rounds, in the same Wine prefix and display; the
 # script prints the medians of the time from process start until the window is visible and of
-# the peak working set, their ratios, the .exe sizes, and then the CPU time of one 500 ms wait
-# of the launch.
+# the peak working set (one second after the window shows, and when it shows: what the program
+# starts once its window is there counts only in the first), their ratios, the .exe sizes, and
+# then the CPU time of one 500 ms wait of the launch.
 # A measurement, not a test: run it by hand (bash bench/whole-process.sh [RUNS]).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,5 +49,7 @@ row "window visible (median ms)" "$(median ZandrelV1.1 5)" "$(median ZandrelSame
     "$(median ZandrelBare 5)"
 row "peak working set (MB)" "$(median ZandrelV1.1 10)" "$(median ZandrelSameControls 10)" \
     "$(median ZandrelBare 10)"
+row "peak working set, shown (MB)" "$(median ZandrelV1.1 12)" "$(median ZandrelSameControls 12)" \
+    "$(median ZandrelBare 12)"
 row ".exe size (bytes)" "$(stat -c %s "$zandrel")" "$(stat -c %s "$controls")" \
     "$(stat -c %s "$bare")"

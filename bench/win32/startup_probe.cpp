@@ -1,7 +1,7 @@
 // startup_probe RUNS EXE CAPTION [EXE CAPTION ...]: starts each EXE in turn, RUNS rounds, and
 // prints, for each run, the time from process start until a visible top-level window with
-// CAPTION exists, and the process's peak working set one second later; then each program's
-// medians. Taking the programs in turn lets a noisy machine weigh on all of them alike.
+// CAPTION exists, and the process's peak working set then and one second later; then each
+// program's medians. Taking the programs in turn lets a noisy machine weigh on all of them alike.
 // Whole-process figures, not a test.
 #include <windows.h>
 
@@ -45,7 +45,16 @@ struct Program {
     std::wstring caption;
     std::vector<double> startSeconds;
     std::vector<double> peakMegabytes;
+    std::vector<double> shownPeakMegabytes;
 };
+
+// The peak working set of `process` so far, in MB.
+double PeakMegabytes(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(process, &counters, sizeof(counters));
+    return static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0;
+}
 
 // One start of `program`; false when it cannot be started or shows no window.
 bool MeasureOnce(Program& program) {
@@ -64,19 +73,20 @@ bool MeasureOnce(Program& program) {
     UniqueHandle thread(info.hThread);
     HWND window = nullptr;
     LARGE_INTEGER shown = started;
+    double shownPeak = 0;
     for (int poll = 0; poll < 20000 && window == nullptr; ++poll) {
         HWND found = FindWindowW(nullptr, program.caption.c_str());
         if (found != nullptr && IsWindowVisible(found)) {
             window = found;
             QueryPerformanceCounter(&shown);
+            shownPeak = PeakMegabytes(process.Get());
         } else {
             Sleep(1);
         }
     }
+    // One second on, what the program does once its window shows is counted as well.
     Sleep(1000);
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(process.Get(), &counters, sizeof(counters));
+    const double peak = PeakMegabytes(process.Get());
     TerminateProcess(process.Get(), 0);
     WaitForSingleObject(process.Get(), 5000);
     if (window == nullptr) {
@@ -84,7 +94,8 @@ bool MeasureOnce(Program& program) {
         return false;
     }
     program.startSeconds.push_back(Seconds(started, shown));
-    program.peakMegabytes.push_back(static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0);
+    program.peakMegabytes.push_back(peak);
+    program.shownPeakMegabytes.push_back(shownPeak);
     return true;
 }
 
@@ -98,22 +109,26 @@ int main(int argc, char** argv) {
     const int runs = std::atoi(argv[1]);
     std::vector<Program> programs;
     for (int arg = 2; arg + 1 < argc; arg += 2) {
-        programs.push_back({Widen(argv[arg]), Widen(argv[arg + 1]), {}, {}});
+        programs.push_back({Widen(argv[arg]), Widen(argv[arg + 1]), {}, {}, {}});
     }
     for (int run = 0; run < runs; ++run) {
         for (Program& program : programs) {
             if (!MeasureOnce(program)) {
                 return 1;
             }
-            std::printf("run %d %ls: window after %.1f ms, peak working set %.1f MB\n", run + 1,
-                        program.caption.c_str(), program.startSeconds.back() * 1000.0,
-                        program.peakMegabytes.back());
+            std::printf(
+                "run %d %ls: window after %.1f ms, peak working set %.1f MB, %.1f MB "
+                "when shown\n",
+                run + 1, program.caption.c_str(), program.startSeconds.back() * 1000.0,
+                program.peakMegabytes.back(), program.shownPeakMegabytes.back());
         }
     }
     for (const Program& program : programs) {
-        std::printf("median %ls: window after %.1f ms, peak working set %.1f MB\n",
-                    program.caption.c_str(), Median(program.startSeconds) * 1000.0,
-                    Median(program.peakMegabytes));
+        std::printf(
+            "median %ls: window after %.1f ms, peak working set %.1f MB, %.1f MB when "
+            "shown\n",
+            program.caption.c_str(), Median(program.startSeconds) * 1000.0,
+            Median(program.peakMegabytes), Median(program.shownPeakMegabytes));
     }
     return 0;
 }

@@ -12,6 +12,10 @@ namespace zandrel::ui {
 
 class ListView final : public Control {
   public:
+    ListView() = default;
+    // The list goes while its header's hook still exists.
+    ~ListView() override { Destroy(); }
+
     struct CreateArgs {
         Placement placement;
         Argb textColour = MakeArgb(0);
