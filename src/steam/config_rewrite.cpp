@@ -1,6 +1,8 @@
 #include "steam/config_rewrite.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "text/byte_text.h"
@@ -9,13 +11,38 @@
 namespace zandrel::steam {
 namespace {
 
+static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+
+// Bit 7 of each byte of `word` that is an LF, and no other bit.
+uint64_t LfBytes(uint64_t word) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t lf = word ^ 0x0A0A0A0A0A0A0A0AULL;  // zero where the byte is an LF
+    return ~(((lf & kLow7) + kLow7) | lf | kLow7);
+}
+
 // Start of the line that holds `pos`: just past the last LF before `pos` that is a character
-// of its own, or `floor` (a line start at or before `pos`) when there is none.
+// of its own, or `floor` (a line start at or before `pos`) when there is none. Eight bytes at
+// a time, since the line start is usually close and a loop that stops after a few bytes is
+// mostly a mispredicted branch.
 size_t LineStart(std::string_view text, size_t floor, size_t pos) {
     const char* const data = text.data();
-    for (const char* at = data + pos; at > data + floor; --at) {
-        if (at[-1] == '\n' && text::IsCharStart(text, floor, static_cast<size_t>(at - data) - 1)) {
-            return static_cast<size_t>(at - data);
+    while (pos - floor >= 8) {
+        uint64_t word;
+        std::memcpy(&word, data + pos - 8, sizeof(word));
+        for (uint64_t lfs = LfBytes(word); lfs != 0;) {
+            // The LF nearest to `pos`: the highest marked byte.
+            const int byte = 7 - std::countl_zero(lfs) / 8;
+            const size_t lf = pos - 8 + static_cast<size_t>(byte);
+            if (text::IsCharStart(text, floor, lf)) {
+                return lf + 1;
+            }
+            lfs &= ~(uint64_t{0x80} << (8 * byte));
+        }
+        pos -= 8;
+    }
+    for (; pos > floor; --pos) {
+        if (data[pos - 1] == '\n' && text::IsCharStart(text, floor, pos - 1)) {
+            return pos;
         }
     }
     return floor;
