@@ -228,15 +228,8 @@ TEST_P(CodePageJourney, AboutLaunchAndTheNextStartWorkWithTheseNames) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     EXPECT_TRUE(WaitUntil([&] { return WindowText(edit) == journey.typed; }))
         << "the box shows: " << testing::PrintToString(WindowText(edit));
-    // Under a heavily loaded Wine a synthetic key press now and then never arrives, so the
-    // window is brought to the front and asked again while it is still there.
-    std::optional<DWORD> exitCode;
-    for (int attempt = 0; attempt < 3 && !exitCode; ++attempt) {
-        ASSERT_TRUE(!::IsWindow(window) || BringToFront(window));
-        PressKey(VK_F4, {VK_MENU});
-        exitCode = program->WaitForExit(10000);
-    }
-    EXPECT_EQ(exitCode, std::optional<DWORD>(0));
+    PressKey(VK_F4, {VK_MENU});
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
     EXPECT_EQ(ReadFileBytes(programFolder + L"\\" + kSettingsFile), settings);
 }
 
