@@ -6,6 +6,7 @@
 #include "app/main_launch_window.h"
 #include "app/main_window.h"
 #include "app/program_objects.h"
+#include "app/server_list.h"
 #include "data/launch_settings.h"
 #include "files/whole_file.h"
 #include "steam/launch_steam.h"
@@ -31,6 +32,10 @@ bool MayCloseMainWindow() {
     return true;
 }
 
+bool IsLaunching() {
+    return launchUnderWay;
+}
+
 void OnLaunchButtonClick(const ui::ControlEvent& event) {
     if (event.control == LaunchButton->Handle()) {
         LaunchFromMainWindow();
@@ -53,7 +58,10 @@ void LaunchFromMainWindow() {
     // The launch stopped after its box; a close asked for meanwhile now takes its course.
     if (std::exchange(closeHeld, false)) {
         ::PostMessageW(MainWindow->Handle(), WM_CLOSE, 0, 0);
+        return;
     }
+    // The server list file may have changed while the launch held the list still.
+    FollowServerListFile();
 }
 
 }  // namespace zandrel::app

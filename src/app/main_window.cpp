@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/program_objects.h"
+#include "app/response_times.h"
+#include "app/server_list.h"
 #include "data/launch_settings.h"
 #include "files/system_library.h"
 #include "ui/colour.h"
@@ -16,6 +18,22 @@ namespace zandrel::app {
 namespace {
 
 constexpr wchar_t kHomePageAddress[] = L"" ZANDREL_HOME_PAGE;
+
+// Posted while the window is built, so it is handled once the window has been shown.
+constexpr UINT kWindowShownMessage = WM_APP + 0x104;
+// Posted when the window is activated: the server list file is looked at once the
+// activation is over (a box may follow).
+constexpr UINT kWindowActivatedMessage = WM_APP + 0x105;
+
+// Wide enough for "1999 ms ★" in bold; the region column takes the rest.
+constexpr int kFigureColumnWidth = 76;
+
+// The first things after the window is shown: measuring starts, and an unusable server list
+// file is reported.
+void OnWindowShown() {
+    StartResponseRound();
+    ShowServerListProblem();
+}
 
 }  // namespace
 
@@ -34,6 +52,7 @@ void BuildMainWindow() {
                                 .textColour = ui::MakeArgb(0),
                                 .backgroundColour = ui::MakeArgb(0xFFFFFF)});
     RegionList->AddColumn("地区", 200);
+    RegionList->AddColumn("延迟", kFigureColumnWidth);
     RegionList->Redraw();
 
     LaunchButton->Create(window, {.placement = {8, 253, 72, 24}, .text = "启动Steam"});
@@ -55,7 +74,20 @@ void BuildMainWindow() {
     FillRegionList();
     ShowLaunchParameters();
 
+    AboutMenu->AddItem("重新测速", StartResponseRound);
+    AboutMenu->AddItem("编辑服务器列表", EditServerList);
     AboutMenu->AddItem("关于", OpenHomePage);
+
+    window.SetKeyCommand(VK_F5, StartResponseRound);
+    BindResponseTimes();
+    window.Observe(kWindowShownMessage, [](WPARAM, LPARAM) { OnWindowShown(); });
+    window.Observe(WM_ACTIVATE, [](WPARAM wParam, LPARAM) {
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            ::PostMessageW(MainWindow->Handle(), kWindowActivatedMessage, 0, 0);
+        }
+    });
+    window.Observe(kWindowActivatedMessage, [](WPARAM, LPARAM) { FollowServerListFile(); });
+    ::PostMessageW(window.Handle(), kWindowShownMessage, 0, 0);
 }
 
 void ShowAboutMenu() {

@@ -9,14 +9,10 @@ namespace zandrel::app {
 // binds the handlers. Called once, after the skin is attached and before the window is shown.
 void BuildMainWindow();
 
-// Fills RegionList with the regions of the built-in catalogue, in catalogue order, after
-// loading the catalogue into ServerCatalogue.
-void FillRegionList();
-
 // Puts the remembered launch parameters (or the default) into ParametersEdit.
 void ShowLaunchParameters();
 
-// Pops AboutMenu up at the mouse cursor.
+// Pops AboutMenu (its items: "重新测速", "编辑服务器列表", "关于") up at the mouse cursor.
 void ShowAboutMenu();
 // Pops AboutMenu up at `screenPoint` (screen coordinates).
 void ShowAboutMenuAt(POINT screenPoint);
@@ -34,5 +30,8 @@ void LaunchFromMainWindow();
 // and the window closes once the launch has stopped (after a successful start the program ends
 // anyway).
 bool MayCloseMainWindow();
+
+// True while the launch procedure runs (it dispatches messages while it waits).
+bool IsLaunching();
 
 }  // namespace zandrel::app

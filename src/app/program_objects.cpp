@@ -13,6 +13,7 @@ std::optional<ui::EditBox> ParametersEdit;
 std::optional<IniDocument> ServerCatalogue;
 std::optional<IniDocument> LaunchSettings;
 std::optional<ui::PopupMenu> AboutMenu;
+std::optional<net::ResponseRound> ResponseTimes;
 
 void ConstructProgramObjects() {
     MainWindow.emplace();
@@ -26,9 +27,11 @@ void ConstructProgramObjects() {
     ServerCatalogue.emplace(&ui::PumpPendingEventsNowAndThen);
     LaunchSettings.emplace(&ui::PumpPendingEventsNowAndThen);
     AboutMenu.emplace();
+    ResponseTimes.emplace();
 }
 
 void DestroyProgramObjects() {
+    ResponseTimes.reset();
     MainSkin.reset();
     BackdropLabel.reset();
     RegionList.reset();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ini/ini_document.h"
+#include "net/response_round.h"
 #include "ui/button.h"
 #include "ui/edit_box.h"
 #include "ui/label.h"
@@ -24,11 +25,13 @@ extern std::optional<ui::EditBox> ParametersEdit;
 extern std::optional<IniDocument> ServerCatalogue;
 extern std::optional<IniDocument> LaunchSettings;
 extern std::optional<ui::PopupMenu> AboutMenu;
+extern std::optional<net::ResponseRound> ResponseTimes;  // the measuring of the "延迟" column
 
 // Constructs every object empty, in the order listed: no kit call, no file access.
 void ConstructProgramObjects();
-// Destroys them: the skin (and with it the window), then the controls, the two documents
-// (neither is bound to a file, so nothing is written) and the menu.
+// Destroys them: first the measuring (its worker stopped and joined, so nothing of it runs
+// on), then the skin (and with it the window), the controls, the two documents (neither is
+// bound to a file, so nothing is written) and the menu.
 void DestroyProgramObjects();
 
 }  // namespace zandrel::app

@@ -110,7 +110,8 @@ bool Control::CreateNative(Window& parent,
     return true;
 }
 
-// Esc and Tab reach the focused control, since the message loop has no dialog manager.
+// Esc, Tab and the window's key commands reach the focused control, since the message loop
+// has no dialog manager.
 bool Control::HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam) {
     const bool keyDown = message == WM_KEYDOWN;
     const bool character = message == WM_CHAR;
@@ -122,6 +123,12 @@ bool Control::HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam) {
         return false;
     }
     HWND root = ::GetAncestor(handle, GA_ROOT);
+    if (keyDown) {
+        if (const Window* top = Window::FromHandle(root);
+            top != nullptr && top->RunKeyCommand(static_cast<UINT>(wParam))) {
+            return true;
+        }
+    }
     if (keyDown && wParam == VK_ESCAPE) {
         ::SendMessageW(root, kUnclaimedEscapeMessage, reinterpret_cast<WPARAM>(handle), 0);
         return true;

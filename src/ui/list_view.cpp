@@ -51,6 +51,9 @@ void ListView::OnDpiApplied(UINT) {
     for (size_t column = 0; column < columnWidths.size(); ++column) {
         ListView_SetColumnWidth(Handle(), static_cast<int>(column), Scale(columnWidths[column]));
     }
+    if (fillColumn != 0) {
+        FillWidthWithColumn(fillColumn);
+    }
 }
 
 int ListView::AddRow(std::string_view text, int position) {
@@ -64,6 +67,92 @@ int ListView::AddRow(std::string_view text, int position) {
     item.pszText = wide.data();
     const LRESULT made = ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     return made < 0 ? 0 : static_cast<int>(made) + 1;
+}
+
+void ListView::DeleteAllRows() {
+    if (Handle() != nullptr) {
+        ListView_DeleteAllItems(Handle());
+    }
+    boldRow = 0;
+}
+
+bool ListView::SetCellText(int row, int column, std::string_view text) {
+    if (Handle() == nullptr || row < 1 || row > RowCount() || column < 1) {
+        return false;
+    }
+    std::wstring wide = Widen(text);
+    LVITEMW item{};
+    item.iSubItem = column - 1;
+    item.pszText = wide.data();
+    return ::SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(row - 1),
+                          reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
+void ListView::SelectRow(int row) {
+    if (Handle() == nullptr) {
+        return;
+    }
+    ListView_SetItemState(Handle(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (row >= 1 && row <= RowCount()) {
+        ListView_SetItemState(Handle(), row - 1, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(Handle(), row - 1, FALSE);
+    }
+}
+
+void ListView::SetBoldRow(int row) {
+    const int old = boldRow;
+    boldRow = row;
+    for (int changed : {old, row}) {
+        if (changed >= 1 && changed <= RowCount()) {
+            ListView_RedrawItems(Handle(), changed - 1, changed - 1);
+        }
+    }
+}
+
+void ListView::FillWidthWithColumn(int column) {
+    HWND list = Handle();
+    HWND header = list != nullptr ? ListView_GetHeader(list) : nullptr;
+    const int count = header != nullptr ? Header_GetItemCount(header) : 0;
+    if (column < 1 || column > count) {
+        return;
+    }
+    fillColumn = column;
+    RECT client{};
+    ::GetClientRect(list, &client);
+    int others = 0;
+    for (int index = 0; index < count; ++index) {
+        if (index != column - 1) {
+            others += ListView_GetColumnWidth(list, index);
+        }
+    }
+    ListView_SetColumnWidth(list, column - 1, std::max(0, static_cast<int>(client.right) - others));
+}
+
+LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+        return boldRow != 0 ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    }
+    if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT ||
+        static_cast<int>(draw.nmcd.dwItemSpec) != boldRow - 1) {
+        return CDRF_DODEFAULT;
+    }
+    // The bold face follows the list's font, made again when that font changes.
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
+    if (!boldFont || boldFontSource != font) {
+        LOGFONTW face{};
+        ::GetObjectW(
+            font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT),
+            sizeof face, &face);
+        face.lfWeight = FW_BOLD;
+        boldFont.Reset(::CreateFontIndirectW(&face));
+        boldFontSource = font;
+    }
+    if (!boldFont) {
+        return CDRF_DODEFAULT;
+    }
+    ::SelectObject(draw.nmcd.hdc, boldFont.Get());
+    return CDRF_NEWFONT;
 }
 
 void ListView::Redraw() const {
@@ -169,6 +258,9 @@ std::optional<LRESULT> ListView::OnReflected(UINT message, WPARAM wParam, LPARAM
     // NM_RCLICK, on a row or below the last one.
     if (message == WM_NOTIFY) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->code == static_cast<UINT>(NM_CUSTOMDRAW)) {
+            return OnCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+        }
         if (header->code == static_cast<UINT>(NM_RCLICK)) {
             DWORD at = ::GetMessagePos();
             RaiseRightButtonUp(WM_RBUTTONUP, 0, static_cast<LPARAM>(at));

@@ -6,6 +6,7 @@
 
 #include "ui/colour.h"
 #include "ui/control.h"
+#include "ui/unique_ui_handle.h"
 
 // A native list view in report mode with single selection. Rows are numbered from 1.
 namespace zandrel::ui {
@@ -42,6 +43,20 @@ class ListView final : public Control {
     // Adds a row at `position` (0: at the end, otherwise before row `position`) with `text`
     // in its first cell. Returns the new row's number from 1, or 0.
     int AddRow(std::string_view text, int position = 0);
+    // Removes every row.
+    void DeleteAllRows();
+    // Replaces the text of the cell at `row` (from 1) and `column` (from 1). False when
+    // there is no such cell.
+    bool SetCellText(int row, int column, std::string_view text);
+    // Selects row `row` (from 1) and scrolls it into view; 0 clears the selection.
+    void SelectRow(int row);
+    // Draws row `row` (from 1) in a bold face of the list's font; 0: no row.
+    void SetBoldRow(int row);
+    [[nodiscard]] int BoldRow() const { return boldRow; }
+    // Makes column `column` (from 1) as wide as the other columns leave of the client area,
+    // so the columns fill it exactly and no horizontal scroll bar appears. Call it again when
+    // the rows change: a vertical scroll bar takes width.
+    void FillWidthWithColumn(int column);
     // Redraws the whole list.
     void Redraw() const;
 
@@ -56,6 +71,7 @@ class ListView final : public Control {
   private:
     std::optional<LRESULT> OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDpiApplied(UINT newDpi) override;
+    LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
     void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
     // Where a menu for the selected row opens, in screen coordinates.
     [[nodiscard]] POINT MenuPoint() const;
@@ -74,6 +90,10 @@ class ListView final : public Control {
     HeaderHook headerHook{*this};
 
     std::vector<int> columnWidths;  // at 96 DPI, in column order
+    int fillColumn = 0;             // the column that FillWidthWithColumn widened last, from 1
+    int boldRow = 0;
+    UniqueFont boldFont;
+    HFONT boldFontSource = nullptr;  // not owned: the font that boldFont was made from
 };
 
 }  // namespace zandrel::ui

@@ -131,6 +131,24 @@ void Window::PaintElements(HDC dc) const {
     }
 }
 
+void Window::Observe(UINT message, std::function<void(WPARAM, LPARAM)> observer) {
+    observers.emplace_back(message, std::move(observer));
+}
+
+void Window::SetKeyCommand(UINT virtualKey, std::function<void()> command) {
+    keyCommands.emplace_back(virtualKey, std::move(command));
+}
+
+bool Window::RunKeyCommand(UINT virtualKey) const {
+    for (const auto& [key, command] : keyCommands) {
+        if (key == virtualKey && command) {
+            command();
+            return true;
+        }
+    }
+    return false;
+}
+
 LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -147,6 +165,14 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPA
 
 LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = handle;
+    for (const auto& [observed, observer] : observers) {
+        if (observed == message && observer) {
+            observer(wParam, lParam);
+        }
+    }
+    if (message == WM_KEYDOWN && RunKeyCommand(static_cast<UINT>(wParam))) {
+        return 0;
+    }
     if (message == WM_CLOSE && onCloseRequest && !onCloseRequest()) {
         return 0;
     }

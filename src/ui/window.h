@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The kit's top-level window. It hosts the controls (their WM_COMMAND, WM_NOTIFY and
@@ -82,6 +83,16 @@ class Window {
     // Paints the painted elements, in the order they were added.
     void PaintElements(HDC dc) const;
 
+    // Calls `observer` with the parameters of every `message` the window receives (a message
+    // posted to it included), before the skin handles the message; the message then goes on
+    // as before.
+    void Observe(UINT message, std::function<void(WPARAM, LPARAM)> observer);
+    // Makes the key `virtualKey` run `command` when it is pressed in the window or in any of
+    // its controls that does not take every key itself.
+    void SetKeyCommand(UINT virtualKey, std::function<void()> command);
+    // Runs the command of `virtualKey`; false when it has none.
+    bool RunKeyCommand(UINT virtualKey) const;
+
     // The window procedure of the class "Ex_DirectUI".
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -95,6 +106,8 @@ class Window {
     SIZE layoutSize{};                               // at 96 DPI
     WindowMessageHandler* messageHandler = nullptr;  // not owned
     std::vector<PaintedElement*> paintedElements;    // not owned
+    std::vector<std::pair<UINT, std::function<void(WPARAM, LPARAM)>>> observers;
+    std::vector<std::pair<UINT, std::function<void()>>> keyCommands;
 };
 
 }  // namespace zandrel::ui

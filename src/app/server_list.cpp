@@ -1,0 +1,200 @@
+#include "app/server_list.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/program_objects.h"
+#include "app/response_times.h"
+#include "data/server_catalogue.h"
+#include "data/server_list_file.h"
+#include "files/whole_file.h"
+#include "steam/process_start.h"
+#include "ui/message_box.h"
+#include "ui/text_code_page.h"
+
+namespace zandrel::app {
+namespace {
+
+// What a look at the file found: whether it exists and, when it could be read, its bytes.
+struct FileLook {
+    bool exists = false;
+    std::optional<std::string> bytes;
+
+    bool operator==(const FileLook&) const = default;
+};
+
+FileLook lastLook;
+data::Catalogue shownCatalogue;
+std::optional<data::ServerListReading> unreportedProblem;
+
+files::Path FilePath() {
+    return data::ServerListPath(files::ExecutablePath());
+}
+
+FileLook LookAtFile() {
+    FileLook look;
+    const files::Path path = FilePath();
+    look.exists = files::FileExists(path);
+    if (look.exists) {
+        look.bytes = files::ReadWholeFile(path);
+    }
+    return look;
+}
+
+// The catalogue for what the look found; an unusable file gives the built-in catalogue and
+// its problem.
+data::Catalogue CatalogueFor(const FileLook& look,
+                             std::optional<data::ServerListReading>& problem) {
+    problem.reset();
+    if (!look.exists) {
+        return data::BuiltInCatalogue();
+    }
+    data::ServerListReading reading;
+    if (look.bytes) {
+        reading = data::ReadServerList(*look.bytes);
+    } else {
+        reading.problem = data::ServerListProblem::kUnreadable;
+    }
+    if (reading.Usable()) {
+        return std::move(reading.catalogue);
+    }
+    problem = std::move(reading);
+    return data::BuiltInCatalogue();
+}
+
+void ShowRows(const data::Catalogue& catalogue) {
+    RegionList->DeleteAllRows();
+    for (const data::CatalogueRegion& region : catalogue) {
+        RegionList->AddRow(region.name);
+    }
+    RegionList->FillWidthWithColumn(1);
+    RegionList->Redraw();
+}
+
+std::string ProblemText(const data::ServerListReading& reading) {
+    using data::ServerListProblem;
+    std::string text;
+    if (reading.line > 0) {
+        text = "第 " + std::to_string(reading.line) + " 行：";
+    }
+    switch (reading.problem) {
+        case ServerListProblem::kNone:
+            break;
+        case ServerListProblem::kUnreadable:
+            text += "文件无法读取。";
+            break;
+        case ServerListProblem::kTooLarge:
+            text += "文件大于 " + std::to_string(data::kServerListMaxBytes / 1024) + " KB。";
+            break;
+        case ServerListProblem::kUtf16:
+            text += "文件是 UTF-16 编码，请另存为 UTF-8 或 ANSI。";
+            break;
+        case ServerListProblem::kBadText:
+            text += "有无法识别的字符（文件应为 UTF-8 或 GBK 编码）。";
+            break;
+        case ServerListProblem::kNoRegion:
+            text += "[Server] 中没有同时写有服务器列表和 CM 主机（<地区>_CM）的地区。";
+            break;
+        case ServerListProblem::kBadServer:
+            text += "“" + reading.detail + "”不是“IPv4地址:端口”（端口 1-65535）。";
+            break;
+        case ServerListProblem::kBadCmHost:
+            text += "“" + reading.detail + "”不是“主机名.steamserver.net:端口”（端口 1-65535）。";
+            break;
+        case ServerListProblem::kTooManyRegions:
+            text += "地区多于 " + std::to_string(data::kServerListMaxRegions) + " 个。";
+            break;
+        case ServerListProblem::kTooManyAddresses:
+            text += "地区“" + reading.detail + "”的地址多于 " +
+                    std::to_string(data::kServerListMaxAddressesPerRegion) + " 个。";
+            break;
+    }
+    return text;
+}
+
+}  // namespace
+
+void FillRegionList() {
+    lastLook = LookAtFile();
+    shownCatalogue = CatalogueFor(lastLook, unreportedProblem);
+    ServerCatalogue->LoadText(data::ServerListText(shownCatalogue));
+    for (const data::CatalogueRegion& region : shownCatalogue) {
+        RegionList->AddRow(region.name);
+    }
+    RegionList->FillWidthWithColumn(1);
+    RegionList->Redraw();
+}
+
+void ShowServerListProblem() {
+    if (!unreportedProblem) {
+        return;
+    }
+    const std::string text = ui::Narrow(FilePath()) + "\n" + ProblemText(*unreportedProblem) +
+                             "\n已改用内置的服务器列表。";
+    unreportedProblem.reset();
+    ui::ShowMessageBox(MainWindow->Handle(), "服务器列表无法使用", text, ui::kInformationIcon);
+}
+
+void FollowServerListFile() {
+    if (IsLaunching()) {
+        return;  // the launch reads the catalogue; the next activation looks again
+    }
+    FileLook look = LookAtFile();
+    if (look == lastLook) {
+        return;
+    }
+    lastLook = std::move(look);
+    data::Catalogue catalogue = CatalogueFor(lastLook, unreportedProblem);
+    if (catalogue != shownCatalogue) {
+        StopResponseRound();
+        const std::string selected = RegionList->CellText(RegionList->SelectedRow());
+        // Loaded without dispatching messages, then put in place in one step: no handler can
+        // meet a half-loaded catalogue.
+        IniDocument loaded;
+        loaded.LoadText(data::ServerListText(catalogue));
+        *ServerCatalogue = loaded;
+        shownCatalogue = std::move(catalogue);
+        ShowRows(shownCatalogue);
+        for (int row = 1; row <= RegionList->RowCount(); ++row) {
+            if (!selected.empty() && RegionList->CellText(row) == selected) {
+                RegionList->SelectRow(row);
+                break;
+            }
+        }
+        StartResponseRound();
+    }
+    ShowServerListProblem();
+}
+
+void EditServerList() {
+    const files::Path path = FilePath();
+    if (!files::FileExists(path)) {
+        const std::optional<std::string> bytes =
+            data::ServerListFileBytes(data::BuiltInCatalogue());
+        if (!bytes || !files::ReplaceFileSafely(path, *bytes)) {
+            ui::ShowMessageBox(MainWindow->Handle(), "写出失败",
+                               ui::Narrow(path) + "\n无法创建服务器列表文件。",
+                               ui::kInformationIcon);
+            return;
+        }
+    }
+    // Notepad by its full path in the Windows folder: a notepad.exe beside the program (or
+    // anywhere on the search path) must never be the one that runs.
+    wchar_t windowsFolder[MAX_PATH] = {};
+    const UINT length = ::GetWindowsDirectoryW(windowsFolder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return;
+    }
+    const std::wstring folder(windowsFolder, length);
+    std::wstring notepad = folder;
+    if (notepad.back() != L'\\') {
+        notepad += L'\\';
+    }
+    notepad += L"notepad.exe";
+    steam::StartProcess(notepad, folder, false, L"\"" + notepad + L"\" \"" + path + L"\"");
+}
+
+}  // namespace zandrel::app

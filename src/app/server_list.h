@@ -1,0 +1,24 @@
+#pragma once
+
+// The server list the program uses: "Steam_servers.ini" beside the program when it is
+// usable, the built-in catalogue otherwise. The list follows the file while the program runs.
+namespace zandrel::app {
+
+// Loads the catalogue into ServerCatalogue and shows its regions in RegionList, in catalogue
+// order. An unusable file is remembered for ShowServerListProblem. Called once, while the
+// window is built.
+void FillRegionList();
+
+// Shows the box for an unusable file that the last look at it found, once.
+void ShowServerListProblem();
+
+// Looks at the file again: when it changed since the last look, the list shows its regions
+// (or the built-in ones), a selected region stays selected where its name is still listed,
+// a new round measures them, and an unusable file is reported. Waits while a launch runs.
+void FollowServerListFile();
+
+// Writes the built-in catalogue to the file when there is none, then opens the file in the
+// Notepad of the Windows folder.
+void EditServerList();
+
+}  // namespace zandrel::app
