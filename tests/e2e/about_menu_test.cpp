@@ -1,5 +1,5 @@
 // The About item of the real zandrel.exe: a right-click on the region list opens the menu,
-// choosing its one item runs Windows Explorer from the Windows folder with the home-page
+// choosing its item 关于 runs Windows Explorer from the Windows folder with the home-page
 // address, and the program goes on as it was. A file named explorer.exe beside the program
 // must never be the one that runs.
 //
@@ -110,7 +110,8 @@ TEST_F(AboutMenuTest, ChoosingAboutRunsTheWindowsExplorerWithTheHomePageAndKeeps
     // A right-click on the selected row leaves the selection where it is.
     HWND menu = OpenMenuOnRow(kRow);
     ASSERT_NE(menu, nullptr) << "no single popup menu after the right-click";
-    Click(menu, ClientCentre(menu));
+    // "关于" is the last of the three items.
+    Click(menu, MenuItemCentre(menu, 2, 3));
     ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }))
         << "the menu stayed open";
 

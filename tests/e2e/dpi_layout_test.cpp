@@ -23,7 +23,7 @@ constexpr SIZE kWindow96{266, 318};
 constexpr RECT kList96{8, 36, 224, 245};
 constexpr RECT kButton96{8, 253, 80, 277};
 constexpr RECT kEdit96{88, 253, 224, 277};
-constexpr int kColumnWidth96 = 200;
+constexpr int kFigureColumnWidth96 = 76;  // the "延迟" column; the region column fills the rest
 constexpr int kRowHeight96 = 15;
 constexpr int kFontHeight96 = 12;  // em height of the default font, in pixels
 constexpr int kCaptionLeft96 = 30;
@@ -112,7 +112,13 @@ class DpiLayoutTest : public MainWindowFixture {
         EXPECT_TRUE(Near(RectInParent(list), Scaled(kList96, dpi))) << "region list";
         EXPECT_TRUE(Near(RectInParent(button), Scaled(kButton96, dpi))) << "launch button";
         EXPECT_TRUE(Near(RectInParent(edit), Scaled(kEdit96, dpi))) << "parameters box";
-        EXPECT_NEAR(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), Scaled(kColumnWidth96, dpi), 1);
+        // The two columns fill the list's client area exactly: no horizontal scroll bar.
+        EXPECT_NEAR(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0),
+                    Scaled(kFigureColumnWidth96, dpi), 1);
+        EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) +
+                      ::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0),
+                  ClientRect(list).right);
+        EXPECT_FALSE(::GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
         // The list makes a row a line of its font and a pixel or two: with the row's height
         // scaled, the font is the default face at 12 pixels scaled.
         const TextMeasure text(dpi);

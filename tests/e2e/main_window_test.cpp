@@ -96,9 +96,17 @@ TEST_F(MainWindowTest, ListsTheEighteenRegionsInCatalogueOrderWithNoneSelected) 
     for (const std::wstring& row : regions.Rows()) {
         EXPECT_EQ(row.find(L"_CM"), std::wstring::npos) << testing::PrintToString(row);
     }
-    EXPECT_EQ(regions.ColumnCount(), 1);
+    EXPECT_EQ(regions.ColumnCount(), 2);
     EXPECT_EQ(regions.ColumnTitle(1), L"地区");
-    EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 200);
+    EXPECT_EQ(regions.ColumnTitle(2), L"延迟");
+    // The columns fill the client area exactly (beside the vertical scroll bar of 18 rows),
+    // so no horizontal scroll bar appears; the region column is narrower than 200.
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const LRESULT regionWidth = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0);
+    EXPECT_EQ(regionWidth + ::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), client.right);
+    EXPECT_LT(regionWidth, 200);
+    EXPECT_FALSE(::GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
 }
 
 TEST_F(MainWindowTest, ClickingARowSelectsIt) {

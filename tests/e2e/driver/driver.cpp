@@ -617,6 +617,13 @@ bool InputBatch::Send() {
     return sent == count;
 }
 
+POINT MenuItemCentre(HWND menu, int index, int count) {
+    RECT client{};
+    ::GetClientRect(menu, &client);
+    return POINT{client.right / 2,
+                 static_cast<LONG>(client.bottom * (2 * index + 1) / (2 * count))};
+}
+
 bool BringToFront(HWND window) {
     return WaitUntil(
         [window] {

@@ -171,6 +171,10 @@ MessageBoxContents ReadMessageBox(HWND box);
 
 // The visible popup menus (class "#32768") of process `processId`.
 std::vector<HWND> PopupMenus(DWORD processId);
+// The centre of item `index` (from 0) of the open popup menu `menu` of `count` items of one
+// height, in the menu's client coordinates (the menu's items are not readable from another
+// process).
+POINT MenuItemCentre(HWND menu, int index, int count);
 
 // Real input, through the system's input path. Points are in the client coordinates of
 // `window`.
