@@ -23,6 +23,32 @@ std::optional<std::wstring> Widen(UINT codePage, std::string_view bytes) {
     return wide;
 }
 
+// `wide` in `codePage`; nullopt when a character has no code there. For code page 936 no best
+// fit is made: a character without a code must fail, not turn into a look-alike or "?" (the
+// used-default flag is not allowed for UTF-8).
+std::optional<std::string> Narrow(UINT codePage, std::wstring_view wide) {
+    if (wide.empty()) {
+        return std::string();
+    }
+    const int size = static_cast<int>(wide.size());
+    const bool utf8 = codePage == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
+    const int length = ::WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0,
+                                             nullptr, usedDefaultOut);
+    if (length <= 0 || usedDefault) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<size_t>(length), '\0');
+    ::WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length, nullptr,
+                          usedDefaultOut);
+    if (usedDefault) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 std::optional<std::string> Utf8ToCodePage936(std::string_view utf8) {
@@ -30,46 +56,12 @@ std::optional<std::string> Utf8ToCodePage936(std::string_view utf8) {
         return std::nullopt;
     }
     const std::optional<std::wstring> wide = Widen(CP_UTF8, utf8);
-    if (!wide) {
-        return std::nullopt;
-    }
-    if (wide->empty()) {
-        return std::string();
-    }
-    const int size = static_cast<int>(wide->size());
-    // No best fit: a character without a code must fail, not turn into a look-alike or "?".
-    BOOL usedDefault = FALSE;
-    const int length = ::WideCharToMultiByte(kCodePage936, WC_NO_BEST_FIT_CHARS, wide->data(), size,
-                                             nullptr, 0, nullptr, &usedDefault);
-    if (length <= 0 || usedDefault) {
-        return std::nullopt;
-    }
-    std::string text(static_cast<size_t>(length), '\0');
-    ::WideCharToMultiByte(kCodePage936, WC_NO_BEST_FIT_CHARS, wide->data(), size, text.data(),
-                          length, nullptr, &usedDefault);
-    if (usedDefault) {
-        return std::nullopt;
-    }
-    return text;
+    return wide ? Narrow(kCodePage936, *wide) : std::nullopt;
 }
 
 std::optional<std::string> CodePage936ToUtf8(std::string_view text) {
     const std::optional<std::wstring> wide = Widen(kCodePage936, text);
-    if (!wide) {
-        return std::nullopt;
-    }
-    if (wide->empty()) {
-        return std::string();
-    }
-    const int size = static_cast<int>(wide->size());
-    const int length =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide->data(), size, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) {
-        return std::nullopt;
-    }
-    std::string utf8(static_cast<size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide->data(), size, utf8.data(), length, nullptr, nullptr);
-    return utf8;
+    return wide ? Narrow(CP_UTF8, *wide) : std::nullopt;
 }
 
 }  // namespace zandrel::text

@@ -20,6 +20,7 @@
 
 #include "driver/driver.h"
 #include "files/unique_handle.h"
+#include "main_window_fixture.h"
 #include "support/cm_stand_in.h"
 #include "support/launch_record.h"
 #include "support/steam_processes.h"
@@ -37,12 +38,6 @@ constexpr wchar_t kTimedOut[] = L"超时";
 constexpr wchar_t kUnreachable[] = L"不可达";
 constexpr wchar_t kMark[] = L" ★";
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-
-const std::vector<std::wstring> kBuiltInRegions = {
-    L"江苏无锡联通", L"江苏无锡电信",   L"香港",        L"新加坡",         L"日本东京",
-    L"澳大利亚悉尼", L"美国洛杉矶",     L"美国西雅图",  L"美国达拉斯",     L"美国阿什本",
-    L"德国法兰克福", L"瑞典斯德哥尔摩", L"卢森堡",      L"荷兰阿姆斯特丹", L"英国伦敦",
-    L"奥地利维也纳", L"波兰华沙",       L"西班牙马德里"};
 
 std::string Utf8(std::wstring_view text) {
     const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
@@ -130,18 +125,14 @@ RECT NameCell(HWND list, int row) {
     return cell;
 }
 
-class ResponseTimesTest : public testing::Test, protected MainWindow {
+class ResponseTimesTest : public MainWindowFixture {
   protected:
-    void Start(std::optional<std::string> serverFile) {
+    // Writes `serverFile` as Steam_servers.ini beside the program (when given), then starts it.
+    void StartWith(std::optional<std::string> serverFile) {
         if (serverFile) {
-            ASSERT_TRUE(app.WriteFile(kServerFile, *serverFile));
+            ASSERT_TRUE(folder.WriteFile(kServerFile, *serverFile));
         }
-        exe = app.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
-        ASSERT_FALSE(exe.empty());
-        program = RunningProgram::Start(exe, app.Path());
-        ASSERT_TRUE(program.has_value());
-        ASSERT_TRUE(Find(program->ProcessId()))
-            << "no window captioned ZandrelV1.1 with its controls";
+        Start();
     }
 
     [[nodiscard]] std::wstring Figure(int row) const {
@@ -180,10 +171,6 @@ class ResponseTimesTest : public testing::Test, protected MainWindow {
     void ExpectNoBox() const {
         EXPECT_TRUE(TopLevelWindows(program->ProcessId(), L"#32770").empty()) << "a box is open";
     }
-
-    ScratchFolder app;
-    std::wstring exe;
-    std::optional<RunningProgram> program;
 };
 
 TEST_F(ResponseTimesTest, FiguresTheMarkOnTheFastestAndMeasuringAgain) {
@@ -197,12 +184,12 @@ TEST_F(ResponseTimesTest, FiguresTheMarkOnTheFastestAndMeasuringAgain) {
     ASSERT_TRUE(fast && slower && silent && closed && other && quiet && slowest);
     // The first two names hold the same characters, so only the face tells them apart on
     // screen. The file is UTF-8 without a byte-order mark.
-    Start(ServerFile({{L"测速甲", slower->Endpoint() + ";" + slower->Endpoint()},
-                      {L"甲测速", fast->Endpoint()},
-                      {L"超时区", silent->Endpoint()},
-                      {L"不可达区", closed->Endpoint() + ";" + other->Endpoint()},
-                      {L"混合区", quiet->Endpoint() + ";" + slowest->Endpoint()}},
-                     false));
+    StartWith(ServerFile({{L"测速甲", slower->Endpoint() + ";" + slower->Endpoint()},
+                          {L"甲测速", fast->Endpoint()},
+                          {L"超时区", silent->Endpoint()},
+                          {L"不可达区", closed->Endpoint() + ";" + other->Endpoint()},
+                          {L"混合区", quiet->Endpoint() + ";" + slowest->Endpoint()}},
+                         false));
     RemoteListView rows(list);
     EXPECT_EQ(rows.Rows(),
               (std::vector<std::wstring>{L"测速甲", L"甲测速", L"超时区", L"不可达区", L"混合区"}));
@@ -265,7 +252,7 @@ class CloseDuringARound : public ResponseTimesTest, public testing::WithParamInt
 TEST_P(CloseDuringARound, EndsTheProgramAtOnceWithExitCodeZero) {
     const auto silent = Cm("127.0.0.2", CmBehaviour::kSilent);
     ASSERT_TRUE(silent);
-    Start(ServerFile({{L"香港", silent->Endpoint()}}, true));
+    StartWith(ServerFile({{L"香港", silent->Endpoint()}}, true));
     ASSERT_TRUE(WaitUntil([&] { return silent->Connections() == 1; }));
     ASSERT_TRUE(BringToFront(window));
     EXPECT_EQ(Figure(1), kMeasuring);
@@ -301,16 +288,16 @@ INSTANTIATE_TEST_SUITE_P(Ways,
 TEST_F(ResponseTimesTest, UnusableFileIsReportedAndTheBuiltInListUsed) {
     const std::string bad =
         "[Server]\r\nA=1.2.3.4:27017;1.2.3:27017\r\nA_CM=a.steamserver.net:443\r\n";
-    Start(bad);
+    StartWith(bad);
     HWND box = WaitForMessageBox(program->ProcessId());
     ASSERT_NE(box, nullptr) << "no box for the unusable file";
     const MessageBoxContents contents = ReadMessageBox(box);
     EXPECT_EQ(contents.title, L"服务器列表无法使用");
-    EXPECT_NE(contents.text.find(app.File(kServerFile)), std::wstring::npos)
+    EXPECT_NE(contents.text.find(folder.File(kServerFile)), std::wstring::npos)
         << Narrow(contents.text);
     EXPECT_NE(contents.text.find(L"第 2 行"), std::wstring::npos) << Narrow(contents.text);
     EXPECT_NE(contents.text.find(L"“1.2.3:27017”"), std::wstring::npos) << Narrow(contents.text);
-    EXPECT_EQ(RemoteListView(list).Rows(), kBuiltInRegions);
+    EXPECT_EQ(RemoteListView(list).Rows(), kRegionNames);
     HWND ok = FindChild(box, L"Button");
     ASSERT_NE(ok, nullptr);
     Click(ok, ClientCentre(ok));
@@ -318,8 +305,8 @@ TEST_F(ResponseTimesTest, UnusableFileIsReportedAndTheBuiltInListUsed) {
     // One box only, and the file is left as it was.
     ASSERT_TRUE(BringToFront(window));
     EXPECT_EQ(WaitForMessageBox(program->ProcessId(), 500), nullptr);
-    EXPECT_EQ(app.ReadFile(kServerFile), bad);
-    EXPECT_EQ(RemoteListView(list).Rows(), kBuiltInRegions);
+    EXPECT_EQ(folder.ReadFile(kServerFile), bad);
+    EXPECT_EQ(RemoteListView(list).Rows(), kRegionNames);
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
@@ -363,10 +350,10 @@ void EndProcess(DWORD id) {
 
 TEST_F(ResponseTimesTest, EditingCreatesTheFileOpensWindowsNotepadAndTheListFollows) {
     // The file that must never run: a recorder named notepad.exe beside the program.
-    ASSERT_FALSE(app.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"notepad.exe").empty());
-    Start(std::nullopt);
+    ASSERT_FALSE(folder.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"notepad.exe").empty());
+    StartWith(std::nullopt);
     RemoteListView rows(list);
-    ASSERT_EQ(rows.Rows(), kBuiltInRegions);
+    ASSERT_EQ(rows.Rows(), kRegionNames);
     const std::optional<POINT> hongKong = rows.RowCentre(3);
     ASSERT_TRUE(hongKong.has_value());
     Click(list, *hongKong);
@@ -375,7 +362,7 @@ TEST_F(ResponseTimesTest, EditingCreatesTheFileOpensWindowsNotepadAndTheListFoll
     ChooseMenuItem(1, 3);
     // The built-in catalogue, in UTF-8 with a byte-order mark.
     std::optional<std::string> written;
-    ASSERT_TRUE(WaitUntil([&] { return (written = app.ReadFile(kServerFile)).has_value(); }))
+    ASSERT_TRUE(WaitUntil([&] { return (written = folder.ReadFile(kServerFile)).has_value(); }))
         << "no file was written";
     const std::optional<std::string> golden = ReadFileBytes(WindowsPath(ZANDREL_CATALOGUE_GOLDEN));
     ASSERT_TRUE(golden.has_value());
@@ -391,17 +378,17 @@ TEST_F(ResponseTimesTest, EditingCreatesTheFileOpensWindowsNotepadAndTheListFoll
     EXPECT_EQ(image.rfind(Lower(std::wstring(windowsFolder, length)) + L"\\", 0), 0u)
         << Narrow(image);
     EXPECT_TRUE(image.ends_with(L"\\notepad.exe")) << Narrow(image);
-    EXPECT_FALSE(app.Exists(L"launch-record.txt")) << "the notepad.exe beside the program ran";
+    EXPECT_FALSE(folder.Exists(L"launch-record.txt")) << "the notepad.exe beside the program ran";
     for (const auto& [id, path] : children) {
         EndProcess(id);
     }
 
     // The user saves another list; when the window is active again, the list follows it and
     // the selected region stays selected.
-    ASSERT_TRUE(app.WriteFile(kServerFile, ServerFile({{L"新地区", "127.0.0.9:27017"},
-                                                       {L"香港", "127.0.0.9:27018"},
-                                                       {L"另一地区", "127.0.0.9:27019"}},
-                                                      true)));
+    ASSERT_TRUE(folder.WriteFile(kServerFile, ServerFile({{L"新地区", "127.0.0.9:27017"},
+                                                          {L"香港", "127.0.0.9:27018"},
+                                                          {L"另一地区", "127.0.0.9:27019"}},
+                                                         true)));
     HWND other = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0,
                                    50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
@@ -435,7 +422,7 @@ TEST_F(ResponseTimesTest, LaunchDuringARoundWritesTheFilesServers) {
 
     const auto silent = Cm("127.0.0.2", CmBehaviour::kSilent);
     ASSERT_TRUE(silent);
-    Start(ServerFile(
+    StartWith(ServerFile(
         {{L"测试地区", "127.0.0.9:27017;127.0.0.9:27018"}, {L"静默地区", silent->Endpoint()}},
         true));
     ASSERT_TRUE(WaitUntil([&] { return silent->Connections() == 1; }));
