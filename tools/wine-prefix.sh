@@ -5,13 +5,28 @@
 # the DPI belongs to the whole prefix, so each DPI needs a prefix of its own. With
 # ZANDREL_LOCALE set (see wine-env.sh) the prefix is made, and used, in that locale, whose ANSI
 # code page Wine then gives: again a prefix of its own for each.
+# With ZANDREL_OFFLINE set (the test prefixes), a program named zandrel.exe cannot load
+# ws2_32 there: the journeys that start it with the built-in catalogue then never try Steam's
+# real CMs (every region shows 不可达 at once); the response-time journeys, which measure
+# stand-ins on loopback, run the program under another name.
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
 source "$(dirname "$0")/wine-env.sh" 2>/dev/null
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
-[ -f "$WINEPREFIX/.zandrel-ready" ] && exit 0
+offline() {
+    if [ -n "${ZANDREL_OFFLINE:-}" ] && [ ! -f "$WINEPREFIX/.zandrel-offline" ]; then
+        wine reg add 'HKCU\Software\Wine\AppDefaults\zandrel.exe\DllOverrides' /v ws2_32 /d "" \
+            /f >/dev/null 2>&1
+        wineserver -w
+        touch "$WINEPREFIX/.zandrel-offline"
+    fi
+}
+if [ -f "$WINEPREFIX/.zandrel-ready" ]; then
+    offline
+    exit 0
+fi
 rm -rf "$WINEPREFIX"
 wineboot -i >/dev/null 2>&1
 for face in "微软雅黑" "Microsoft YaHei"; do
@@ -24,3 +39,4 @@ if [ -n "${ZANDREL_DPI:-}" ]; then
 fi
 wineserver -w
 touch "$WINEPREFIX/.zandrel-ready"
+offline

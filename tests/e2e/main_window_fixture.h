@@ -25,13 +25,15 @@ inline const std::vector<std::wstring> kRegionNames = {
 
 class MainWindowFixture : public testing::Test, protected MainWindow {
   protected:
-    // Writes `settings` as the settings file (when given), then starts the copy and finds its
-    // window and controls.
-    void Start(std::optional<std::string_view> settings = std::nullopt) {
+    // Writes `settings` as the settings file (when given), then starts the copy, named
+    // `exeName`, and finds its window and controls. (In the test prefixes a program named
+    // zandrel.exe has no network library, so it measures nothing; see tools/wine-prefix.sh.)
+    void Start(std::optional<std::string_view> settings = std::nullopt,
+               std::wstring_view exeName = L"zandrel.exe") {
         if (settings) {
             ASSERT_TRUE(folder.WriteFile(kSettingsFile, *settings));
         }
-        exe = folder.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
+        exe = folder.CopyIn(WindowsPath(ZANDREL_EXE), exeName);
         ASSERT_FALSE(exe.empty());
         program = RunningProgram::Start(exe, folder.Path());
         ASSERT_TRUE(program.has_value());

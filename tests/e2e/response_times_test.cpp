@@ -33,6 +33,7 @@ using test_support::CmBehaviour;
 using test_support::StandInCm;
 
 constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
+constexpr wchar_t kMeasuringExe[] = L"zandrel-measuring.exe";
 constexpr wchar_t kMeasuring[] = L"…";
 constexpr wchar_t kTimedOut[] = L"超时";
 constexpr wchar_t kUnreachable[] = L"不可达";
@@ -127,12 +128,13 @@ RECT NameCell(HWND list, int row) {
 
 class ResponseTimesTest : public MainWindowFixture {
   protected:
-    // Writes `serverFile` as Steam_servers.ini beside the program (when given), then starts it.
+    // Writes `serverFile` as Steam_servers.ini beside the program (when given), then starts
+    // it under a name that the test prefix lets load the network library.
     void StartWith(std::optional<std::string> serverFile) {
         if (serverFile) {
             ASSERT_TRUE(folder.WriteFile(kServerFile, *serverFile));
         }
-        Start();
+        Start(std::nullopt, kMeasuringExe);
     }
 
     [[nodiscard]] std::wstring Figure(int row) const {
