@@ -146,7 +146,8 @@ class CodePageJourney : public testing::TestWithParam<Journey>, protected MainWi
         std::vector<HWND> menus;
         ASSERT_TRUE(WaitUntil([&] { return !(menus = PopupMenus(program->ProcessId())).empty(); }))
             << "no menu after the right-click";
-        Click(menus.front(), ClientCentre(menus.front()));
+        // "关于" is the last of the menu's three items.
+        Click(menus.front(), MenuItemCentre(menus.front(), 2, 3));
         std::optional<std::string> record;
         ASSERT_TRUE(WaitUntil([&] {
             record =
