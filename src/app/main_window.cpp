@@ -10,6 +10,7 @@
 #include "app/program_objects.h"
 #include "app/response_times.h"
 #include "app/server_list.h"
+#include "app/server_list_refresh.h"
 #include "data/launch_settings.h"
 #include "files/system_library.h"
 #include "ui/colour.h"
@@ -75,11 +76,13 @@ void BuildMainWindow() {
     ShowLaunchParameters();
 
     AboutMenu->AddItem("重新测速", StartResponseRound);
+    AboutMenu->AddItem("更新服务器列表", RefreshServerList);
     AboutMenu->AddItem("编辑服务器列表", EditServerList);
     AboutMenu->AddItem("关于", OpenHomePage);
 
     window.SetKeyCommand(VK_F5, StartResponseRound);
     BindResponseTimes();
+    BindServerListRefresh();
     window.Observe(kWindowShownMessage, [](WPARAM, LPARAM) { OnWindowShown(); });
     window.Observe(WM_ACTIVATE, [](WPARAM wParam, LPARAM) {
         if (LOWORD(wParam) != WA_INACTIVE) {

@@ -14,6 +14,7 @@ std::optional<IniDocument> ServerCatalogue;
 std::optional<IniDocument> LaunchSettings;
 std::optional<ui::PopupMenu> AboutMenu;
 std::optional<net::ResponseRound> ResponseTimes;
+std::optional<directory::DirectoryRefresh> ServerListRefresh;
 
 void ConstructProgramObjects() {
     MainWindow.emplace();
@@ -28,9 +29,11 @@ void ConstructProgramObjects() {
     LaunchSettings.emplace(&ui::PumpPendingEventsNowAndThen);
     AboutMenu.emplace();
     ResponseTimes.emplace();
+    ServerListRefresh.emplace();
 }
 
 void DestroyProgramObjects() {
+    ServerListRefresh.reset();
     ResponseTimes.reset();
     MainSkin.reset();
     BackdropLabel.reset();

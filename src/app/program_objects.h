@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "directory/directory_refresh.h"
 #include "ini/ini_document.h"
 #include "net/response_round.h"
 #include "ui/button.h"
@@ -26,12 +27,13 @@ extern std::optional<IniDocument> ServerCatalogue;
 extern std::optional<IniDocument> LaunchSettings;
 extern std::optional<ui::PopupMenu> AboutMenu;
 extern std::optional<net::ResponseRound> ResponseTimes;  // the measuring of the "延迟" column
+extern std::optional<directory::DirectoryRefresh> ServerListRefresh;  // "更新服务器列表"
 
 // Constructs every object empty, in the order listed: no kit call, no file access.
 void ConstructProgramObjects();
-// Destroys them: first the measuring (its worker stopped and joined, so nothing of it runs
-// on), then the skin (and with it the window), the controls, the two documents (neither is
-// bound to a file, so nothing is written) and the menu.
+// Destroys them: first the refresh and the measuring (their workers stopped and joined, so
+// nothing of them runs on), then the skin (and with it the window), the controls, the two
+// documents (neither is bound to a file, so nothing is written) and the menu.
 void DestroyProgramObjects();
 
 }  // namespace zandrel::app

@@ -70,7 +70,8 @@ void BindResponseTimes() {
 }
 
 void StartResponseRound() {
-    if (roundRunning) {
+    // During a refresh the column says so; the refresh starts a round when it ends.
+    if (roundRunning || ServerListRefresh->Running()) {
         return;
     }
     // Taken before the lookups below, which dispatch waiting messages: a second request and

@@ -4,6 +4,7 @@
 // the program instead) and check every type before touching a value.
 #define JSON_NOEXCEPTION 1
 #define JSON_USE_IMPLICIT_CONVERSIONS 0
+#define JSON_NO_IO 1
 #include <nlohmann/json.hpp>
 
 #include "directory/endpoint_text.h"

@@ -5,8 +5,6 @@
 #include <winhttp.h>
 
 #include <atomic>
-#include <chrono>
-#include <mutex>
 
 #include "directory/cm_list_answer.h"
 #include "files/system_library.h"
@@ -136,6 +134,34 @@ RefreshFault FaultOfError(DWORD error) {
     }
 }
 
+// A lock that the thread holding it may take again: a Win32 critical section.
+class RecursiveLock {
+  public:
+    RecursiveLock() { ::InitializeCriticalSection(&section); }
+    ~RecursiveLock() { ::DeleteCriticalSection(&section); }
+    RecursiveLock(const RecursiveLock&) = delete;
+    RecursiveLock& operator=(const RecursiveLock&) = delete;
+    void Enter() { ::EnterCriticalSection(&section); }
+    void Leave() { ::LeaveCriticalSection(&section); }
+
+  private:
+    CRITICAL_SECTION section;
+};
+
+// Holds a RecursiveLock for its scope; Leave and Enter let go of it for a while.
+class LockHeld {
+  public:
+    explicit LockHeld(RecursiveLock& held) : lock(held) { lock.Enter(); }
+    ~LockHeld() { lock.Leave(); }
+    LockHeld(const LockHeld&) = delete;
+    LockHeld& operator=(const LockHeld&) = delete;
+    void Leave() { lock.Leave(); }
+    void Enter() { lock.Enter(); }
+
+  private:
+    RecursiveLock& lock;
+};
+
 // What every request of a run shares: how many have not ended yet.
 struct RunState {
     explicit RunState(LONG count) : unfinished(count) {}
@@ -155,7 +181,7 @@ class Request : public std::enable_shared_from_this<Request> {
         : api(winHttp), run(std::move(runState)) {}
 
     void Start(HINTERNET connection, const std::wstring& path, bool secure) {
-        std::unique_lock lock(mutex);
+        LockHeld lock(lockOfSteps);
         handle.Reset(api.openRequest(connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                      WINHTTP_DEFAULT_ACCEPT_TYPES,
                                      secure ? WINHTTP_FLAG_SECURE : 0));
@@ -172,7 +198,7 @@ class Request : public std::enable_shared_from_this<Request> {
     }
 
     void OnStatus(DWORD status, void* info, DWORD infoLength) {
-        std::unique_lock lock(mutex);
+        LockHeld lock(lockOfSteps);
         if (finished) {
             return;
         }
@@ -198,13 +224,13 @@ class Request : public std::enable_shared_from_this<Request> {
 
     // The reply; a request still under way ends with `fault` first.
     DirectoryReply Conclude(RefreshFault fault) {
-        std::unique_lock lock(mutex);
+        LockHeld lock(lockOfSteps);
         Finish(lock, fault);
         return std::move(reply);
     }
 
   private:
-    void OnHeaders(std::unique_lock<std::recursive_mutex>& lock) {
+    void OnHeaders(LockHeld& lock) {
         DWORD code = 0;
         DWORD size = sizeof code;
         if (!api.queryHeaders(handle.Get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -219,7 +245,7 @@ class Request : public std::enable_shared_from_this<Request> {
         }
     }
 
-    void OnRead(std::unique_lock<std::recursive_mutex>& lock, DWORD length) {
+    void OnRead(LockHeld& lock, DWORD length) {
         if (length == 0) {
             Finish(lock, RefreshFault::kNone);
             return;
@@ -234,7 +260,7 @@ class Request : public std::enable_shared_from_this<Request> {
 
     // Never more than one byte past the limit is asked for, so an oversized answer costs at
     // most the limit.
-    void ReadNext(std::unique_lock<std::recursive_mutex>& lock) {
+    void ReadNext(LockHeld& lock) {
         const size_t room = kMaxAnswerBytes + 1 - reply.body.size();
         const DWORD chunk = room < kReadChunk ? static_cast<DWORD>(room) : kReadChunk;
         if (!api.readData(handle.Get(), buffer.get(), chunk, nullptr)) {
@@ -242,7 +268,7 @@ class Request : public std::enable_shared_from_this<Request> {
         }
     }
 
-    void Finish(std::unique_lock<std::recursive_mutex>& lock, RefreshFault fault) {
+    void Finish(LockHeld& lock, RefreshFault fault) {
         if (finished) {
             return;
         }
@@ -257,14 +283,14 @@ class Request : public std::enable_shared_from_this<Request> {
         }
         // A callback of this very thread may be under way further up; the handle stays
         // valid for it until it returns, and WinHTTP reports the close when it is done.
-        lock.unlock();
+        lock.Leave();
         closing.Reset();
-        lock.lock();
+        lock.Enter();
     }
 
     const WinHttp& api;
     std::shared_ptr<RunState> run;
-    std::recursive_mutex mutex;
+    RecursiveLock lockOfSteps;
     UniqueInternet handle;
     bool finished = false;
     DirectoryReply reply;
@@ -337,7 +363,7 @@ std::vector<DirectoryReply> DirectoryFetch::Run(const DirectoryAddress& address,
         return AllFailed(paths.size(), RefreshFault::kCannotConnect);
     }
 
-    const auto started = std::chrono::steady_clock::now();
+    const ULONGLONG started = ::GetTickCount64();
     auto run = std::make_shared<RunState>(static_cast<LONG>(paths.size()));
     if (!run->allFinished) {
         return AllFailed(paths.size(), RefreshFault::kOther);
@@ -349,11 +375,9 @@ std::vector<DirectoryReply> DirectoryFetch::Run(const DirectoryAddress& address,
     }
 
     const HANDLE finishedOrStopped[] = {run->allFinished.Get(), signals->stop.Get()};
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - started);
-    const DWORD left = elapsed.count() < static_cast<long long>(kRequestLimitMs)
-                           ? kRequestLimitMs - static_cast<DWORD>(elapsed.count())
-                           : 0;
+    const ULONGLONG elapsed = ::GetTickCount64() - started;
+    const DWORD left =
+        elapsed < kRequestLimitMs ? kRequestLimitMs - static_cast<DWORD>(elapsed) : 0;
     ::WaitForMultipleObjects(2, finishedOrStopped, FALSE, left);
     std::vector<DirectoryReply> replies;
     for (auto& request : requests) {

@@ -1,0 +1,15 @@
+#pragma once
+
+// "更新服务器列表": asks Steam's directory for the current CMs of every listed region, in the
+// background, and writes them into the server list file (created from the list shown when
+// there is none) through the safe replace. A box tells how it ended; a new round follows.
+namespace zandrel::app {
+
+// Lets MainWindow take the end of a refresh from its message queue. Called once, while the
+// window is built.
+void BindServerListRefresh();
+
+// Starts a refresh: the "延迟" column reads "更新中…" until it ends. Ignored while one runs.
+void RefreshServerList();
+
+}  // namespace zandrel::app

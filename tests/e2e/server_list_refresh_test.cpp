@@ -1,0 +1,333 @@
+// Journeys through "更新服务器列表" of the real zandrel.exe: a Steam_servers.ini beside it
+// points the directory setting at a stand-in directory on loopback (plain HTTP), whose
+// recorded answers name stand-in CMs on 127.0.0.x. The menu item, the box, the file's new
+// bytes, the list and the response-time round over the new addresses; a slow, a failing, a
+// malformed, an oversized and an unreachable directory (box, file untouched); an unusable
+// file; the window answering and Esc ending the program during a refresh.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/driver.h"
+#include "support/cm_stand_in.h"
+#include "support/stand_in_directory.h"
+
+namespace zandrel::e2e {
+namespace {
+
+using test_support::CmBehaviour;
+using test_support::StandInCm;
+using test_support::StandInDirectory;
+
+constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
+constexpr wchar_t kBoxTitle[] = L"更新服务器列表";
+constexpr wchar_t kRefreshing[] = L"更新中…";
+constexpr wchar_t kUnreachable[] = L"不可达";
+constexpr wchar_t kUnchanged[] = L"\n服务器列表没有改动。";
+const std::vector<std::wstring> kRegions = {L"香港", L"新加坡", L"卢森堡", L"巴黎"};
+// Past the directory's limit of 10 seconds, with room for a loaded machine.
+constexpr DWORD kRefreshLimitMs = 60000;
+
+// The stand-ins' addresses are ASCII.
+std::wstring Wide(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+std::wstring DataFolder() {
+    return WindowsPath(ZANDREL_E2E_DATA) + L"\\directory";
+}
+
+std::wstring DataFile(std::wstring_view name) {
+    return DataFolder() + L"\\" + std::wstring(name);
+}
+
+using Replacements = std::vector<StandInDirectory::Replacement>;
+
+std::string Replaced(std::string text, const Replacements& replacements) {
+    for (const auto& [from, to] : replacements) {
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    return text;
+}
+
+// The UTC date and time as the file records it.
+std::string UtcNow() {
+    SYSTEMTIME now{};
+    ::GetSystemTime(&now);
+    char text[32];
+    wsprintfA(text, "%04u-%02u-%02u %02u:%02u:%02u UTC", now.wYear, now.wMonth, now.wDay, now.wHour,
+              now.wMinute, now.wSecond);
+    return text;
+}
+
+std::optional<int> Milliseconds(const std::wstring& figure) {
+    size_t digits = 0;
+    while (digits < figure.size() && std::iswdigit(figure[digits])) {
+        ++digits;
+    }
+    if (digits == 0 || figure.substr(digits).rfind(L" ms", 0) != 0) {
+        return std::nullopt;
+    }
+    return std::stoi(figure.substr(0, digits));
+}
+
+class ServerListRefreshTest : public testing::Test, protected MainWindow {
+  protected:
+    void SetUp() override {
+        // The regions' servers before the refresh: refused, so the first round shows them
+        // unreachable. The directory's answers name the answering ones.
+        for (const char* address : {"127.0.0.91", "127.0.0.92", "127.0.0.93", "127.0.0.94"}) {
+            oldCms.push_back(StandInCm::Start(address, CmBehaviour::kClosed));
+            ASSERT_TRUE(oldCms.back()) << address;
+        }
+        for (const char* address : {"127.0.0.95", "127.0.0.96", "127.0.0.97", "127.0.0.98"}) {
+            newCms.push_back(StandInCm::Start(address, CmBehaviour::kAnswer, 20));
+            ASSERT_TRUE(newCms.back()) << address;
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            const std::string n = std::to_string(i + 1);
+            replacements.push_back({"@OLD" + n + "@", oldCms[i]->Endpoint()});
+            replacements.push_back({"@CM" + n + "@", newCms[i]->Endpoint()});
+        }
+    }
+
+    // Starts the stand-in directory in `mode` and the program with a file that names it.
+    void Start(const std::string& mode) {
+        directory =
+            std::make_unique<StandInDirectory>("127.0.0.90", mode, DataFolder(), replacements);
+        ASSERT_TRUE(directory->Listening());
+        StartWithAddress(directory->Url());
+    }
+
+    void StartWithAddress(const std::string& address) {
+        replacements.push_back({"@DIRECTORY@", address});
+        before = Replaced(ReadFileBytes(DataFile(L"before.ini")).value_or(""), replacements);
+        ASSERT_TRUE(app.WriteFile(kServerFile, before));
+        StartProgram();
+    }
+
+    void StartProgram() {
+        exe = app.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
+        ASSERT_FALSE(exe.empty());
+        program = RunningProgram::Start(exe, app.Path());
+        ASSERT_TRUE(program.has_value());
+        ASSERT_TRUE(Find(program->ProcessId()));
+    }
+
+    [[nodiscard]] std::wstring Figure(int row) const {
+        return RemoteListView(list).CellText(row, 2);
+    }
+
+    bool WaitForFigures(const std::function<bool(int row, const std::wstring&)>& wanted,
+                        DWORD timeoutMs = kDefaultTimeoutMs) const {
+        return WaitUntil(
+            [&] {
+                for (int row = 1; row <= static_cast<int>(kRegions.size()); ++row) {
+                    if (!wanted(row, Figure(row))) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            timeoutMs);
+    }
+
+    // Right-click on the list, then the menu's second item by the keyboard.
+    void ChooseRefresh() const {
+        const std::optional<POINT> row = RemoteListView(list).RowCentre(1);
+        ASSERT_TRUE(row);
+        Click(list, *row, MouseButton::kRight);
+        ASSERT_TRUE(WaitUntil([&] { return !PopupMenus(program->ProcessId()).empty(); }));
+        PressKey(VK_DOWN);
+        PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+    }
+
+    // The box that ends the refresh, read and closed with Enter.
+    MessageBoxContents TakeBox(DWORD timeoutMs = kDefaultTimeoutMs) const {
+        HWND box = WaitForMessageBox(program->ProcessId(), timeoutMs);
+        EXPECT_NE(box, nullptr) << "no box";
+        if (box == nullptr) {
+            return {};
+        }
+        MessageBoxContents contents = ReadMessageBox(box);
+        BringToFront(box);
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+        return contents;
+    }
+
+    void ExpectFileUntouched() const {
+        EXPECT_EQ(app.ReadFile(kServerFile), before) << "the file changed";
+    }
+
+    void CloseWithAltF4() const {
+        ASSERT_TRUE(BringToFront(window));
+        PressKey(VK_F4, {VK_MENU});
+        EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+    }
+
+    std::vector<std::unique_ptr<StandInCm>> oldCms, newCms;
+    Replacements replacements;
+    std::unique_ptr<StandInDirectory> directory;
+    std::string before;
+    ScratchFolder app;
+    std::wstring exe;
+    std::optional<RunningProgram> program;
+};
+
+TEST_F(ServerListRefreshTest, TakesEachRegionsCmsWritesTheFileAndMeasuresThem) {
+    ASSERT_NO_FATAL_FAILURE(Start("answers"));
+    ASSERT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
+        return figure == kUnreachable;
+    })) << "the first round did not end";
+    const std::string startedAt = UtcNow();
+    ChooseRefresh();
+    const MessageBoxContents box = TakeBox();
+    const std::string endedAt = UtcNow();
+    EXPECT_EQ(box.title, kBoxTitle);
+    EXPECT_EQ(
+        box.text,
+        L"已更新 3 个地区的服务器。\n以下 1 个地区没有得到新的服务器，保留原来的列表：\n卢森堡");
+
+    // One request per cell, the user's own region (no cell of its own) by the asker's place.
+    std::vector<std::string> requests = directory->Requests();
+    std::sort(requests.begin(), requests.end());
+    EXPECT_EQ(requests, (std::vector<std::string>{
+                            "GET /ISteamDirectory/GetCMListForConnect/v1/ HTTP/1.1",
+                            "GET /ISteamDirectory/GetCMListForConnect/v1/?cellid=129 HTTP/1.1",
+                            "GET /ISteamDirectory/GetCMListForConnect/v1/?cellid=33 HTTP/1.1",
+                            "GET /ISteamDirectory/GetCMListForConnect/v1/?cellid=35 HTTP/1.1",
+                        }));
+
+    // The file: the golden bytes, then the time of the refresh.
+    const std::string expected =
+        Replaced(ReadFileBytes(DataFile(L"after-without-time.ini")).value_or(""), replacements);
+    const std::string written = app.ReadFile(kServerFile).value_or("");
+    ASSERT_GT(written.size(), expected.size());
+    EXPECT_EQ(written.substr(0, expected.size()), expected);
+    const std::string updated = written.substr(expected.size());
+    ASSERT_EQ(updated.size(), startedAt.size() + 2) << updated;
+    EXPECT_EQ(updated.substr(startedAt.size()), "\r\n");
+    EXPECT_GE(updated.substr(0, startedAt.size()), startedAt);
+    EXPECT_LE(updated.substr(0, startedAt.size()), endedAt);
+
+    // The names and their order stay; the new round measures the new addresses.
+    EXPECT_EQ(RemoteListView(list).Rows(), kRegions);
+    EXPECT_TRUE(WaitForFigures([](int row, const std::wstring& figure) {
+        return row == 3 ? figure == kUnreachable : Milliseconds(figure).has_value();
+    })) << Narrow(Figure(1))
+        << " / " << Narrow(Figure(2)) << " / " << Narrow(Figure(3)) << " / " << Narrow(Figure(4));
+    for (const auto& cm : newCms) {
+        EXPECT_GT(cm->Connections(), 0) << cm->Endpoint() << " was not measured";
+    }
+    CloseWithAltF4();
+}
+
+TEST_F(ServerListRefreshTest, ADirectoryThatFailsLeavesTheFileByteForByte) {
+    struct Case {
+        const char* mode;
+        std::wstring says;
+    };
+    const Case cases[] = {
+        {"status", L"回答了 HTTP 错误 503。"},
+        {"malformed", L"的应答不是 JSON。"},
+        {"failure", L"回答请求没有成功（success 不是 true）。"},
+        {"oversized", L"的应答超过 1 MB，没有采用。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_NO_FATAL_FAILURE(Start(c.mode));
+        ChooseRefresh();
+        const MessageBoxContents box = TakeBox();
+        EXPECT_EQ(box.title, kBoxTitle);
+        EXPECT_EQ(box.text, L"Steam 目录（" + Wide(directory->Url()) + L"）" + c.says + kUnchanged);
+        ExpectFileUntouched();
+        EXPECT_EQ(RemoteListView(list).Rows(), kRegions);
+        CloseWithAltF4();
+        replacements.pop_back();  // the directory's address
+    }
+}
+
+TEST_F(ServerListRefreshTest, AnUnreachableDirectoryIsNamed) {
+    const auto closed = StandInCm::Start("127.0.0.89", CmBehaviour::kClosed);
+    ASSERT_TRUE(closed);
+    const std::string address = "http://" + closed->Endpoint();
+    ASSERT_NO_FATAL_FAILURE(StartWithAddress(address));
+    ChooseRefresh();
+    EXPECT_EQ(TakeBox().text, L"无法连接 Steam 目录（" + Wide(address) +
+                                  L"）：连接被拒绝，或地址无法访问。" + kUnchanged);
+    ExpectFileUntouched();
+    CloseWithAltF4();
+}
+
+TEST_F(ServerListRefreshTest, ASlowDirectoryTimesOutWhileTheWindowAnswers) {
+    ASSERT_NO_FATAL_FAILURE(Start("slow"));
+    ChooseRefresh();
+    EXPECT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
+        return figure == kRefreshing;
+    })) << Narrow(Figure(1));
+    ASSERT_TRUE(WaitUntil([&] { return directory->Requests().size() == 4; }));
+    // The window answers, and a new round waits for the refresh.
+    DWORD_PTR result = 0;
+    EXPECT_NE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
+    ASSERT_TRUE(BringToFront(window));
+    PressKey(VK_F5);
+    EXPECT_EQ(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0,
+              true);
+    EXPECT_EQ(Figure(1), kRefreshing);
+
+    const MessageBoxContents box = TakeBox(kRefreshLimitMs);
+    EXPECT_EQ(box.text,
+              L"Steam 目录（" + Wide(directory->Url()) + L"）在 10 秒内没有应答。" + kUnchanged);
+    ExpectFileUntouched();
+    // The round after the box brings the figures back.
+    EXPECT_TRUE(
+        WaitForFigures([](int, const std::wstring& figure) { return figure == kUnreachable; }));
+    CloseWithAltF4();
+}
+
+TEST_F(ServerListRefreshTest, EscEndsTheProgramDuringARefresh) {
+    ASSERT_NO_FATAL_FAILURE(Start("slow"));
+    ChooseRefresh();
+    ASSERT_TRUE(WaitUntil([&] { return directory->Requests().size() == 4; }));
+    ASSERT_TRUE(BringToFront(window));
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+    ExpectFileUntouched();
+}
+
+TEST_F(ServerListRefreshTest, AnUnusableFileIsNeverOverwritten) {
+    directory =
+        std::make_unique<StandInDirectory>("127.0.0.90", "answers", DataFolder(), replacements);
+    before =
+        "[Server]\r\nA=1.2.3.4:27017;not-an-address\r\nA_CM=ext1-hkg1.steamserver.net:443\r\n"
+        "[Directory]\r\nAddress=" +
+        directory->Url() + "\r\n";
+    ASSERT_TRUE(app.WriteFile(kServerFile, before));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    TakeBox();  // the start's report of the unusable file
+    ChooseRefresh();
+    const MessageBoxContents box = TakeBox();
+    EXPECT_EQ(box.title, kBoxTitle);
+    EXPECT_NE(box.text.find(L"文件无法使用，请先修正或删除它"), std::wstring::npos)
+        << Narrow(box.text);
+    ExpectFileUntouched();
+    EXPECT_TRUE(directory->Requests().empty());
+    CloseWithAltF4();
+}
+
+}  // namespace
+}  // namespace zandrel::e2e
