@@ -109,6 +109,13 @@ UniqueInternet OpenSession(const WinHttp& api) {
         session.Reset(api.open(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     }
+    // Windows 7 offers TLS 1.2 to servers only when asked (with its update installed), and
+    // servers today want at least that. Newer systems choose their own protocols.
+    DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1 |
+                      WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+    if (session) {
+        api.setOption(session.Get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+    }
     return session;
 }
 
@@ -118,7 +125,6 @@ RefreshFault FaultOfError(DWORD error) {
             return RefreshFault::kTimeout;
         case ERROR_WINHTTP_CANNOT_CONNECT:
         case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-        case ERROR_WINHTTP_CANNOT_CALL_AFTER_OPEN:
             return RefreshFault::kCannotConnect;
         case ERROR_WINHTTP_SECURE_FAILURE:
         case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
