@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main_window.h"
 #include "app/program_objects.h"
 #include "app/response_times.h"
 #include "app/server_list.h"
@@ -24,6 +25,10 @@ namespace {
 
 // Posted by the refresh's worker once the directory's replies are in.
 constexpr UINT kRefreshEndedMessage = WM_APP + 0x106;
+// A refresh that ends during a launch waits for the launch: its box would stop the launch's
+// waits, and the launch reads the catalogue that the refresh changes.
+constexpr UINT_PTR kAfterLaunchTimer = 0x106;
+constexpr UINT kAfterLaunchCheckMs = 250;
 
 constexpr char kBoxTitle[] = "更新服务器列表";
 constexpr char kRefreshingText[] = "更新中…";
@@ -133,6 +138,14 @@ bool WriteRefreshed(const files::Path& path, const data::Catalogue& catalogue) {
 }
 
 void OnRefreshEnded() {
+    if (!ServerListRefresh->Running()) {
+        return;
+    }
+    if (IsLaunching()) {
+        ::SetTimer(MainWindow->Handle(), kAfterLaunchTimer, kAfterLaunchCheckMs, nullptr);
+        return;
+    }
+    ::KillTimer(MainWindow->Handle(), kAfterLaunchTimer);
     const std::vector<directory::DirectoryReply> replies = ServerListRefresh->TakeReplies();
     // The file may have been edited meanwhile: the answers go into what it holds now.
     const files::Path path = data::ServerListPath(files::ExecutablePath());
@@ -154,6 +167,11 @@ void OnRefreshEnded() {
 
 void BindServerListRefresh() {
     MainWindow->Observe(kRefreshEndedMessage, [](WPARAM, LPARAM) { OnRefreshEnded(); });
+    MainWindow->Observe(WM_TIMER, [](WPARAM timer, LPARAM) {
+        if (timer == kAfterLaunchTimer) {
+            OnRefreshEnded();
+        }
+    });
 }
 
 void RefreshServerList() {
