@@ -110,8 +110,8 @@ TEST_F(AboutMenuTest, ChoosingAboutRunsTheWindowsExplorerWithTheHomePageAndKeeps
     // A right-click on the selected row leaves the selection where it is.
     HWND menu = OpenMenuOnRow(kRow);
     ASSERT_NE(menu, nullptr) << "no single popup menu after the right-click";
-    // "关于" is the last of the three items.
-    Click(menu, MenuItemCentre(menu, 2, 3));
+    // "关于" is the last of the four items.
+    Click(menu, MenuItemCentre(menu, 3, 4));
     ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }))
         << "the menu stayed open";
 

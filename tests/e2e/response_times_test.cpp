@@ -166,7 +166,7 @@ class ResponseTimesTest : public MainWindowFixture {
     void ChooseMenuItem(int index, int row = 1) const {
         HWND menu = OpenMenu(row);
         ASSERT_NE(menu, nullptr) << "no popup menu";
-        Click(menu, MenuItemCentre(menu, index, 3));
+        Click(menu, MenuItemCentre(menu, index, 4));
         ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
     }
 
@@ -361,7 +361,7 @@ TEST_F(ResponseTimesTest, EditingCreatesTheFileOpensWindowsNotepadAndTheListFoll
     Click(list, *hongKong);
     ASSERT_TRUE(WaitUntil([&] { return rows.SelectedRow() == 3; }));
 
-    ChooseMenuItem(1, 3);
+    ChooseMenuItem(2, 3);
     // The built-in catalogue, in UTF-8 with a byte-order mark.
     std::optional<std::string> written;
     ASSERT_TRUE(WaitUntil([&] { return (written = folder.ReadFile(kServerFile)).has_value(); }))
