@@ -118,7 +118,8 @@ class ServerListRefreshTest : public testing::Test, protected MainWindow {
     }
 
     void StartProgram() {
-        exe = app.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel.exe");
+        // Under a name that the test prefix lets load the network libraries.
+        exe = app.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel-refresh.exe");
         ASSERT_FALSE(exe.empty());
         program = RunningProgram::Start(exe, app.Path());
         ASSERT_TRUE(program.has_value());
