@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "main_window_fixture.h"
 #include "support/cm_stand_in.h"
 #include "support/stand_in_directory.h"
 
@@ -82,7 +83,7 @@ std::optional<int> Milliseconds(const std::wstring& figure) {
     return std::stoi(figure.substr(0, digits));
 }
 
-class ServerListRefreshTest : public testing::Test, protected MainWindow {
+class ServerListRefreshTest : public MainWindowFixture {
   protected:
     void SetUp() override {
         // The regions' servers before the refresh: refused, so the first round shows them
@@ -103,7 +104,7 @@ class ServerListRefreshTest : public testing::Test, protected MainWindow {
     }
 
     // Starts the stand-in directory in `mode` and the program with a file that names it.
-    void Start(const std::string& mode) {
+    void StartWithDirectory(const std::string& mode) {
         directory =
             std::make_unique<StandInDirectory>("127.0.0.90", mode, DataFolder(), replacements);
         ASSERT_TRUE(directory->Listening());
@@ -113,18 +114,12 @@ class ServerListRefreshTest : public testing::Test, protected MainWindow {
     void StartWithAddress(const std::string& address) {
         replacements.push_back({"@DIRECTORY@", address});
         before = Replaced(ReadFileBytes(DataFile(L"before.ini")).value_or(""), replacements);
-        ASSERT_TRUE(app.WriteFile(kServerFile, before));
+        ASSERT_TRUE(folder.WriteFile(kServerFile, before));
         StartProgram();
     }
 
-    void StartProgram() {
-        // Under a name that the test prefix lets load the network libraries.
-        exe = app.CopyIn(WindowsPath(ZANDREL_EXE), L"zandrel-refresh.exe");
-        ASSERT_FALSE(exe.empty());
-        program = RunningProgram::Start(exe, app.Path());
-        ASSERT_TRUE(program.has_value());
-        ASSERT_TRUE(Find(program->ProcessId()));
-    }
+    // Under a name that the test prefix lets load the network libraries.
+    void StartProgram() { MainWindowFixture::Start(std::nullopt, L"zandrel-refresh.exe"); }
 
     [[nodiscard]] std::wstring Figure(int row) const {
         return RemoteListView(list).CellText(row, 2);
@@ -171,7 +166,7 @@ class ServerListRefreshTest : public testing::Test, protected MainWindow {
     }
 
     void ExpectFileUntouched() const {
-        EXPECT_EQ(app.ReadFile(kServerFile), before) << "the file changed";
+        EXPECT_EQ(folder.ReadFile(kServerFile), before) << "the file changed";
     }
 
     void CloseWithAltF4() const {
@@ -184,13 +179,10 @@ class ServerListRefreshTest : public testing::Test, protected MainWindow {
     Replacements replacements;
     std::unique_ptr<StandInDirectory> directory;
     std::string before;
-    ScratchFolder app;
-    std::wstring exe;
-    std::optional<RunningProgram> program;
 };
 
 TEST_F(ServerListRefreshTest, TakesEachRegionsCmsWritesTheFileAndMeasuresThem) {
-    ASSERT_NO_FATAL_FAILURE(Start("answers"));
+    ASSERT_NO_FATAL_FAILURE(StartWithDirectory("answers"));
     ASSERT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
         return figure == kUnreachable;
     })) << "the first round did not end";
@@ -216,7 +208,7 @@ TEST_F(ServerListRefreshTest, TakesEachRegionsCmsWritesTheFileAndMeasuresThem) {
     // The file: the golden bytes, then the time of the refresh.
     const std::string expected =
         Replaced(ReadFileBytes(DataFile(L"after-without-time.ini")).value_or(""), replacements);
-    const std::string written = app.ReadFile(kServerFile).value_or("");
+    const std::string written = folder.ReadFile(kServerFile).value_or("");
     ASSERT_GT(written.size(), expected.size());
     EXPECT_EQ(written.substr(0, expected.size()), expected);
     const std::string updated = written.substr(expected.size());
@@ -250,7 +242,7 @@ TEST_F(ServerListRefreshTest, ADirectoryThatFailsLeavesTheFileByteForByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        ASSERT_NO_FATAL_FAILURE(Start(c.mode));
+        ASSERT_NO_FATAL_FAILURE(StartWithDirectory(c.mode));
         ChooseRefresh();
         const MessageBoxContents box = TakeBox();
         EXPECT_EQ(box.title, kBoxTitle);
@@ -275,7 +267,7 @@ TEST_F(ServerListRefreshTest, AnUnreachableDirectoryIsNamed) {
 }
 
 TEST_F(ServerListRefreshTest, ASlowDirectoryTimesOutWhileTheWindowAnswers) {
-    ASSERT_NO_FATAL_FAILURE(Start("slow"));
+    ASSERT_NO_FATAL_FAILURE(StartWithDirectory("slow"));
     ChooseRefresh();
     EXPECT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
         return figure == kRefreshing;
@@ -301,7 +293,7 @@ TEST_F(ServerListRefreshTest, ASlowDirectoryTimesOutWhileTheWindowAnswers) {
 }
 
 TEST_F(ServerListRefreshTest, EscEndsTheProgramDuringARefresh) {
-    ASSERT_NO_FATAL_FAILURE(Start("slow"));
+    ASSERT_NO_FATAL_FAILURE(StartWithDirectory("slow"));
     ChooseRefresh();
     ASSERT_TRUE(WaitUntil([&] { return directory->Requests().size() == 4; }));
     ASSERT_TRUE(BringToFront(window));
@@ -317,7 +309,7 @@ TEST_F(ServerListRefreshTest, AnUnusableFileIsNeverOverwritten) {
         "[Server]\r\nA=1.2.3.4:27017;not-an-address\r\nA_CM=ext1-hkg1.steamserver.net:443\r\n"
         "[Directory]\r\nAddress=" +
         directory->Url() + "\r\n";
-    ASSERT_TRUE(app.WriteFile(kServerFile, before));
+    ASSERT_TRUE(folder.WriteFile(kServerFile, before));
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     TakeBox();  // the start's report of the unusable file
     ChooseRefresh();
