@@ -146,8 +146,8 @@ class CodePageJourney : public testing::TestWithParam<Journey>, protected MainWi
         std::vector<HWND> menus;
         ASSERT_TRUE(WaitUntil([&] { return !(menus = PopupMenus(program->ProcessId())).empty(); }))
             << "no menu after the right-click";
-        // "关于" is the last of the menu's three items.
-        Click(menus.front(), MenuItemCentre(menus.front(), 2, 3));
+        // "关于" is the last of the menu's four items.
+        Click(menus.front(), MenuItemCentre(menus.front(), 3, 4));
         std::optional<std::string> record;
         ASSERT_TRUE(WaitUntil([&] {
             record =
