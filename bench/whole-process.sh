@@ -27,6 +27,11 @@ probe=$(find "$build/bench/win32" -name startup_probe.exe -print -quit)
 # A scratch copy, so the program's settings file lands in a throw-away folder.
 scratch=$(mktemp -d)
 cp "$zandrel" "$scratch/zandrel.exe"
+# The program measures its regions' response times once its window shows: a server list beside
+# it with the built-in catalogue's regions on loopback addresses (nothing listens there) keeps
+# that work in the figures without a connection to Steam's real CMs.
+perl -pe 's/(\d+\.\d+\.\d+\.\d+):/($loopback{$1} \/\/= "127.0.2." . (1 + keys %loopback)) . ":"/ge' \
+    tests/core/data/catalogue/catalogue.ini >"$scratch/Steam_servers.ini"
 
 # One warm-up round (the prefix's first start pays for setting it up), then the measured ones.
 tools/wine-run.sh "$probe" 1 "$scratch/zandrel.exe" ZandrelV1.1 "$controls" ZandrelSameControls \
