@@ -78,20 +78,6 @@ class AboutMenuTest : public testing::Test {
             << "the box shows: " << testing::PrintToString(WindowText(edit));
     }
 
-    // Right-clicks row `row` and returns the menu that opens.
-    HWND OpenMenuOnRow(int row) {
-        const std::optional<POINT> centre = RemoteListView(list).RowCentre(row);
-        if (!centre) {
-            return nullptr;
-        }
-        Click(list, *centre, MouseButton::kRight);
-        std::vector<HWND> menus;
-        if (!WaitUntil([&] { return !(menus = PopupMenus(program->ProcessId())).empty(); })) {
-            return nullptr;
-        }
-        return menus.size() == 1 ? menus.front() : nullptr;
-    }
-
     ScratchFolder folder;
     // After the folder, so that the processes it ends are gone before the folder is removed.
     ProcessJob job;
@@ -108,7 +94,7 @@ TEST_F(AboutMenuTest, ChoosingAboutRunsTheWindowsExplorerWithTheHomePageAndKeeps
     constexpr int kRow = 5;
     MakeState(kRow);
     // A right-click on the selected row leaves the selection where it is.
-    HWND menu = OpenMenuOnRow(kRow);
+    HWND menu = OpenMenuOnRow(program->ProcessId(), list, kRow);
     ASSERT_NE(menu, nullptr) << "no single popup menu after the right-click";
     // "关于" is the last of the four items.
     Click(menu, MenuItemCentre(menu, 3, 4));
@@ -160,7 +146,7 @@ TEST_F(AboutMenuTest, ChoosingAboutRunsTheWindowsExplorerWithTheHomePageAndKeeps
     EXPECT_TRUE(::IsWindowVisible(window));
     EXPECT_EQ(WaitForMessageBox(program->ProcessId(), 0), nullptr);
     // Still answering input: the menu opens again.
-    EXPECT_NE(OpenMenuOnRow(kRow), nullptr);
+    EXPECT_NE(OpenMenuOnRow(program->ProcessId(), list, kRow), nullptr);
     PressKey(VK_ESCAPE);
 }
 

@@ -140,14 +140,10 @@ class CodePageJourney : public testing::TestWithParam<Journey>, protected MainWi
     // Chooses About on the region list and checks that Explorer from the Windows folder ran
     // with the home page and handed it to the https handler.
     void ExpectAboutRunsExplorer() {
-        const std::optional<POINT> row = RemoteListView(list).RowCentre(kHongKongRow);
-        ASSERT_TRUE(row.has_value());
-        Click(list, *row, MouseButton::kRight);
-        std::vector<HWND> menus;
-        ASSERT_TRUE(WaitUntil([&] { return !(menus = PopupMenus(program->ProcessId())).empty(); }))
-            << "no menu after the right-click";
+        HWND menu = OpenMenuOnRow(program->ProcessId(), list, kHongKongRow);
+        ASSERT_NE(menu, nullptr) << "no menu after the right-click";
         // "关于" is the last of the menu's four items.
-        Click(menus.front(), MenuItemCentre(menus.front(), 3, 4));
+        Click(menu, MenuItemCentre(menu, 3, 4));
         std::optional<std::string> record;
         ASSERT_TRUE(WaitUntil([&] {
             record =

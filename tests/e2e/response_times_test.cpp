@@ -149,22 +149,9 @@ class ResponseTimesTest : public MainWindowFixture {
         return shown;
     }
 
-    // Right-clicks row `row` (which selects it) and returns the menu that opens.
-    HWND OpenMenu(int row) const {
-        const std::optional<POINT> centre = RemoteListView(list).RowCentre(row);
-        if (!centre) {
-            return nullptr;
-        }
-        Click(list, *centre, MouseButton::kRight);
-        std::vector<HWND> menus;
-        if (!WaitUntil([&] { return !(menus = PopupMenus(program->ProcessId())).empty(); })) {
-            return nullptr;
-        }
-        return menus.front();
-    }
-
     void ChooseMenuItem(int index, int row = 1) const {
-        HWND menu = OpenMenu(row);
+        // A right-click on the row selects it.
+        HWND menu = OpenMenuOnRow(program->ProcessId(), list, row);
         ASSERT_NE(menu, nullptr) << "no popup menu";
         Click(menu, MenuItemCentre(menu, index, 4));
         ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));

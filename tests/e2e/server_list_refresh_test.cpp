@@ -141,10 +141,7 @@ class ServerListRefreshTest : public MainWindowFixture {
 
     // Right-click on the list, then the menu's second item by the keyboard.
     void ChooseRefresh() const {
-        const std::optional<POINT> row = RemoteListView(list).RowCentre(1);
-        ASSERT_TRUE(row);
-        Click(list, *row, MouseButton::kRight);
-        ASSERT_TRUE(WaitUntil([&] { return !PopupMenus(program->ProcessId()).empty(); }));
+        ASSERT_NE(OpenMenuOnRow(program->ProcessId(), list, 1), nullptr);
         PressKey(VK_DOWN);
         PressKey(VK_DOWN);
         PressKey(VK_RETURN);

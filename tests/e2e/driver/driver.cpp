@@ -524,6 +524,19 @@ std::vector<HWND> PopupMenus(DWORD processId) {
     return TopLevelWindows(processId, L"#32768");
 }
 
+HWND OpenMenuOnRow(DWORD processId, HWND list, int row) {
+    const std::optional<POINT> centre = RemoteListView(list).RowCentre(row);
+    if (!centre) {
+        return nullptr;
+    }
+    Click(list, *centre, MouseButton::kRight);
+    std::vector<HWND> menus;
+    if (!WaitUntil([&] { return !(menus = PopupMenus(processId)).empty(); })) {
+        return nullptr;
+    }
+    return menus.size() == 1 ? menus.front() : nullptr;
+}
+
 // Input
 
 POINT ClientToScreenPoint(HWND window, POINT clientPoint) {

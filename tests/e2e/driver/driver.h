@@ -171,6 +171,9 @@ MessageBoxContents ReadMessageBox(HWND box);
 
 // The visible popup menus (class "#32768") of process `processId`.
 std::vector<HWND> PopupMenus(DWORD processId);
+// Right-clicks row `row` (from 1) of the list view `list` of process `processId` and returns
+// the popup menu that opens: null when the row cannot be found or not exactly one menu opens.
+HWND OpenMenuOnRow(DWORD processId, HWND list, int row);
 // The centre of item `index` (from 0) of the open popup menu `menu` of `count` items of one
 // height, in the menu's client coordinates (the menu's items are not readable from another
 // process).
