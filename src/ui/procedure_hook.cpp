@@ -11,6 +11,10 @@ bool ProcedureHook::Install(HWND window) {
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     native = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
         window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcedureHook::Procedure)));
+    if (native == nullptr) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        return false;
+    }
     return true;
 }
 
