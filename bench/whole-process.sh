@@ -16,8 +16,6 @@ cmake --preset win32 >/dev/null
 cmake --build "$build" --target zandrel same_controls bare_window startup_probe wait_cpu >/dev/null
 
 export WINEPREFIX="$PWD/$build/bench/wineprefix"
-# No network: in this prefix zandrel.exe cannot reach Steam's real servers (see wine-prefix.sh).
-export ZANDREL_OFFLINE=1
 export ZANDREL_DISPLAY_FILE="$PWD/$build/bench/xvfb/display"
 tools/xvfb.sh start "$build/bench/xvfb"
 trap 'tools/xvfb.sh stop "$build/bench/xvfb"; wineserver -k 2>/dev/null || true' EXIT
