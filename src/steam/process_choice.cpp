@@ -20,7 +20,10 @@ std::optional<std::uint32_t> FirstOfSessionNamed(const std::vector<ProcessEntry>
                                                  std::u16string_view name,
                                                  std::uint32_t session) {
     for (const ProcessEntry& process : processes) {
-        if (process.session == session && SameFoldedName(process.exeName, name)) {
+        // An entry without a name (the idle process, or under Wine a process whose image is
+        // not yet known) names no program, so it matches no name, the empty one included.
+        if (process.session == session && !process.exeName.empty() &&
+            SameFoldedName(process.exeName, name)) {
             return process.id;
         }
     }

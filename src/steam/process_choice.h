@@ -18,8 +18,9 @@ struct ProcessEntry {
 
 // The id of the first entry, in list order, that runs in `session` and whose exeName equals
 // `name` as a whole after folding the ASCII letters A to Z of both to lower case (no other
-// character is folded); nullopt when there is none. Processes of other sessions (another
-// user's, with fast user switching) are neither this user's to end nor a reason to wait for.
+// character is folded); nullopt when there is none. Entries without a name never match. Processes
+// of other sessions (another user's, with fast user switching) are neither this user's to end nor a
+// reason to wait for.
 std::optional<std::uint32_t> FirstOfSessionNamed(const std::vector<ProcessEntry>& processes,
                                                  std::u16string_view name,
                                                  std::uint32_t session);

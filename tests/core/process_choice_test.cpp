@@ -58,8 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {{u"\uFF21.exe", 7, kOwnSession}},
                    u"\uFF41.exe",
                    std::nullopt},
-        // The empty name of the idle process matches only the empty name.
-        ChoiceCase{"EmptyName", {{u"", 0, kOwnSession}}, u"steam.exe", std::nullopt}),
+        // An entry without a name (the idle process; under Wine a process still starting) is
+        // nobody's program: not even the empty name finds it.
+        ChoiceCase{"NamelessEntryNotSteam", {{u"", 0, kOwnSession}}, u"steam.exe", std::nullopt},
+        ChoiceCase{"NamelessEntryNotTheEmptyName",
+                   {{u"", 992, kOwnSession}, {u"steam.exe", 5, kOwnSession}},
+                   u"",
+                   std::nullopt}),
     [](const ::testing::TestParamInfo<ChoiceCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace
