@@ -16,14 +16,14 @@ using zandrel::test_support::StandInCm;
 int main(int argc, char** argv) {
     std::vector<std::unique_ptr<StandInCm>> cms;
     for (int i = 1; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const size_t first = spec.find(':');
-        const size_t second = spec.find(':', first + 1);
-        const std::string address = spec.substr(0, first);
-        const std::string name = spec.substr(first + 1, second - first - 1);
+        const std::string argument = argv[i];
+        const size_t first = argument.find(':');
+        const size_t second = argument.find(':', first + 1);
+        const std::string address = argument.substr(0, first);
+        const std::string name = argument.substr(first + 1, second - first - 1);
         const DWORD delay = second == std::string::npos
                                 ? 0
-                                : static_cast<DWORD>(std::atoi(spec.c_str() + second + 1));
+                                : static_cast<DWORD>(std::atoi(argument.c_str() + second + 1));
         CmBehaviour behaviour = CmBehaviour::kAnswer;
         if (name == "silent") {
             behaviour = CmBehaviour::kSilent;
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         }
         cms.push_back(StandInCm::Start(address.c_str(), behaviour, delay));
         if (!cms.back()) {
-            std::fprintf(stderr, "no stand-in for %s\n", spec.c_str());
+            std::fprintf(stderr, "no stand-in for %s\n", argument.c_str());
             return 1;
         }
         std::printf("%s\n", cms.back()->Endpoint().c_str());
