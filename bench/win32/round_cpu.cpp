@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "cpu_time.h"
 #include "data/server_catalogue.h"
 #include "data/server_list_file.h"
 #include "net/region_figure.h"
@@ -18,19 +19,9 @@
 
 namespace {
 
+using zandrel::bench::ThreadCpuMilliseconds;
 using zandrel::test_support::CmBehaviour;
 using zandrel::test_support::StandInCm;
-
-double ThreadCpuMilliseconds() {
-    FILETIME created, exited, kernel, user;
-    ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto ms = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime) /
-               10000.0;
-    };
-    return ms(kernel) + ms(user);
-}
 
 }  // namespace
 

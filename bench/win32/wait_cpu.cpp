@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "cpu_time.h"
 #include "steam/event_wait.h"
 
 namespace {
@@ -34,25 +35,13 @@ void PollingWait(int milliseconds, QueuePump& pump) {
     } while (::GetTickCount() <= deadline);
 }
 
-// User plus kernel time of this process so far, in milliseconds.
-double CpuMilliseconds() {
-    FILETIME created, exited, kernel, user;
-    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto ms = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime) /
-               10000.0;
-    };
-    return ms(kernel) + ms(user);
-}
-
 template <typename Wait>
 void Measure(const char* name, Wait wait) {
-    const double cpuBefore = CpuMilliseconds();
+    const double cpuBefore = zandrel::bench::ProcessCpuMilliseconds();
     const ULONGLONG wallBefore = ::GetTickCount64();
     wait();
     std::printf("%-16s wall %4llu ms, CPU %6.1f ms\n", name, ::GetTickCount64() - wallBefore,
-                CpuMilliseconds() - cpuBefore);
+                zandrel::bench::ProcessCpuMilliseconds() - cpuBefore);
 }
 
 }  // namespace
