@@ -1,6 +1,7 @@
 // The configuration rewrite on arbitrary bytes: it must not crash, it must agree with a plain
 // character-by-character rewrite, every line it leaves with "CM" or the CM host suffix must be
-// one of its own replacement lines, and a second run must change nothing.
+// one of its own replacement lines, and a second run must change nothing. Other suffixes (with
+// an LF, with two-byte text, sharing bytes with the key) are held to the plain rewrite too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,12 +52,14 @@ void ForEachLine(std::string_view text, Visit visit) {
 
 // The rewrite written the slow, obvious way: step every character, test every line with
 // text::Contains. The real one takes shortcuts and must give the same bytes.
-std::string ReferenceRewrite(std::string_view config, const Values& values) {
+std::string ReferenceRewrite(std::string_view config,
+                             const Values& values,
+                             std::string_view suffix) {
     std::string out;
     ForEachLine(config, [&](std::string_view line) {
         if (zandrel::text::Contains(line, kCmKey)) {
             out += zandrel::steam::ServerListLine(values.servers);
-        } else if (zandrel::text::Contains(line, kCmHostSuffix)) {
+        } else if (!suffix.empty() && zandrel::text::Contains(line, suffix)) {
             out += zandrel::steam::HostLine(values.cmHost);
         } else {
             out.append(line);
@@ -76,6 +79,10 @@ bool EndsInLoneLeadByte(std::string_view text) {
     return !text.empty() && pos - last == 1 && static_cast<unsigned char>(text[last]) >= 0x80;
 }
 
+// Suffixes other than the real one: empty, with an LF of its own, two-byte text, and bytes that
+// the key has too, so the two needles' matches overlap.
+constexpr std::string_view kOtherSuffixes[] = {"", "\n", "t\nx", "\xA1\xA1", "M\"", "\"C", ".a:"};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,7 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string once =
         zandrel::steam::RewriteConfigText(config, values.servers, values.cmHost, kCmHostSuffix);
 
-    Check(once == ReferenceRewrite(config, values));
+    Check(once == ReferenceRewrite(config, values, kCmHostSuffix));
+
+    // The first byte's high bits pick another suffix for a second comparison.
+    const std::string_view other = kOtherSuffixes[(data[0] >> 4) % std::size(kOtherSuffixes)];
+    Check(zandrel::steam::RewriteConfigText(config, values.servers, values.cmHost, other) ==
+          ReferenceRewrite(config, values, other));
 
     std::string serverLine = zandrel::steam::ServerListLine(values.servers);
     std::string hostLine = zandrel::steam::HostLine(values.cmHost);
