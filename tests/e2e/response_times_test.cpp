@@ -22,6 +22,7 @@
 #include "files/unique_handle.h"
 #include "main_window_fixture.h"
 #include "support/cm_stand_in.h"
+#include "support/code_page_text.h"
 #include "support/launch_record.h"
 #include "support/steam_processes.h"
 #include "support/steam_registry_guard.h"
@@ -30,7 +31,9 @@ namespace zandrel::e2e {
 namespace {
 
 using test_support::CmBehaviour;
+using test_support::FromCodePage;
 using test_support::StandInCm;
+using test_support::ToCodePage;
 
 constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
 constexpr wchar_t kMeasuringExe[] = L"zandrel-measuring.exe";
@@ -39,24 +42,6 @@ constexpr wchar_t kTimedOut[] = L"超时";
 constexpr wchar_t kUnreachable[] = L"不可达";
 constexpr wchar_t kMark[] = L" ★";
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-
-std::string Utf8(std::wstring_view text) {
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                             nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                          length, nullptr, nullptr);
-    return bytes;
-}
-
-std::wstring FromCodePage(UINT codePage, std::string_view bytes) {
-    const int length = ::MultiByteToWideChar(codePage, 0, bytes.data(),
-                                             static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                          length);
-    return text;
-}
 
 struct FileRegion {
     std::wstring name;
@@ -72,7 +57,7 @@ std::string ServerFile(const std::vector<FileRegion>& regions, bool mark) {
                 L"\r\n" + region.name + L"_CM=" +
                 std::wstring(region.cmHost.begin(), region.cmHost.end()) + L"\r\n\r\n";
     }
-    return (mark ? std::string(kUtf8Mark) : std::string()) + Utf8(text);
+    return (mark ? std::string(kUtf8Mark) : std::string()) + ToCodePage(CP_UTF8, text);
 }
 
 std::unique_ptr<StandInCm> Cm(const char* address, CmBehaviour behaviour, DWORD delayMs = 0) {
@@ -355,7 +340,7 @@ TEST_F(ResponseTimesTest, EditingCreatesTheFileOpensWindowsNotepadAndTheListFoll
         << "no file was written";
     const std::optional<std::string> golden = ReadFileBytes(WindowsPath(ZANDREL_CATALOGUE_GOLDEN));
     ASSERT_TRUE(golden.has_value());
-    EXPECT_EQ(*written, kUtf8Mark + Utf8(FromCodePage(936, *golden)));
+    EXPECT_EQ(*written, kUtf8Mark + ToCodePage(CP_UTF8, FromCodePage(936, *golden)));
 
     // Notepad from the Windows folder (Wine runs it from system32), given the file's path.
     std::vector<std::pair<DWORD, std::wstring>> children;

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "support/code_page_text.h"
 #include "support/file_bytes.h"
 
 namespace zandrel::test_support {
@@ -12,29 +13,6 @@ namespace {
 constexpr std::string_view kCommandLine = "command line: ";
 constexpr std::string_view kWorkingFolder = "working folder: ";
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string Utf8(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(text.size());
-    const int size =
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
-
-std::wstring FromUtf8(std::string_view bytes) {
-    if (bytes.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(bytes.size());
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, nullptr, 0);
-    std::wstring text(static_cast<size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, text.data(), size);
-    return text;
-}
 
 // The text after `label` up to the end of its line at `pos`, moving `pos` past the line;
 // false when `bytes` holds no whole line with that label there.
@@ -46,7 +24,7 @@ bool TakeLine(std::string_view bytes, size_t& pos, std::string_view label, std::
     if (end == std::string_view::npos) {
         return false;
     }
-    value = FromUtf8(bytes.substr(pos + label.size(), end - pos - label.size()));
+    value = FromCodePage(CP_UTF8, bytes.substr(pos + label.size(), end - pos - label.size()));
     pos = end + kLineEnd.size();
     return true;
 }
@@ -54,16 +32,16 @@ bool TakeLine(std::string_view bytes, size_t& pos, std::string_view label, std::
 }  // namespace
 
 void PrintTo(const LaunchRecord& record, std::ostream* out) {
-    *out << "{command line: " << Utf8(record.commandLine)
-         << ", working folder: " << Utf8(record.workingFolder) << "}";
+    *out << "{command line: " << ToCodePage(CP_UTF8, record.commandLine)
+         << ", working folder: " << ToCodePage(CP_UTF8, record.workingFolder) << "}";
 }
 
 std::string LaunchRecordEntry(std::wstring_view commandLine, std::wstring_view workingFolder) {
     std::string entry(kCommandLine);
-    entry += Utf8(commandLine);
+    entry += ToCodePage(CP_UTF8, commandLine);
     entry += kLineEnd;
     entry += kWorkingFolder;
-    entry += Utf8(workingFolder);
+    entry += ToCodePage(CP_UTF8, workingFolder);
     entry += kLineEnd;
     return entry;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "support/code_page_text.h"
 #include "support/file_bytes.h"
 #include "support/remove_tree.h"
 
@@ -133,12 +134,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
 }
 
 std::string Narrow(std::wstring_view text) {
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                          nullptr, nullptr);
-    return bytes;
+    return test_support::ToCodePage(CP_ACP, text);
 }
 
 std::wstring WindowsPath(std::string_view path) {
