@@ -12,18 +12,22 @@
 #include "data/server_list_file.h"
 #include "files/whole_file.h"
 #include "steam/process_start.h"
+#include "ui/event_pump.h"
 #include "ui/message_box.h"
 #include "ui/text_code_page.h"
 
 namespace zandrel::app {
 namespace {
 
-// What a look at the file found: whether it exists and, when it could be read, its bytes.
+// What a look at the file found: its stamp and, when it exists, what reading it gave.
 struct FileLook {
-    bool exists = false;
-    std::optional<std::string> bytes;
+    files::FileStamp stamp;
+    files::LimitedRead read;
 
-    bool operator==(const FileLook&) const = default;
+    [[nodiscard]] bool SameContent(const FileLook& other) const {
+        return stamp.exists == other.stamp.exists && read.status == other.read.status &&
+               read.bytes == other.read.bytes;
+    }
 };
 
 FileLook lastLook;
@@ -34,12 +38,17 @@ files::Path FilePath() {
     return data::ServerListPath(files::ExecutablePath());
 }
 
-FileLook LookAtFile() {
+// Reads the file only when its stamp differs from `previous` (a file over its limit is never
+// read): an activation costs one look at the file's size and time.
+std::optional<FileLook> LookAtFile(const std::optional<FileLook>& previous) {
     FileLook look;
     const files::Path path = FilePath();
-    look.exists = files::FileExists(path);
-    if (look.exists) {
-        look.bytes = files::ReadWholeFile(path);
+    look.stamp = files::StampOf(path);
+    if (previous && look.stamp == previous->stamp) {
+        return std::nullopt;
+    }
+    if (look.stamp.exists) {
+        look.read = files::ReadFileUpTo(path, data::kServerListMaxBytes);
     }
     return look;
 }
@@ -49,14 +58,20 @@ FileLook LookAtFile() {
 data::Catalogue CatalogueFor(const FileLook& look,
                              std::optional<data::ServerListReading>& problem) {
     problem.reset();
-    if (!look.exists) {
+    if (!look.stamp.exists) {
         return data::BuiltInCatalogue();
     }
     data::ServerListReading reading;
-    if (look.bytes) {
-        reading = data::ReadServerList(*look.bytes);
-    } else {
-        reading.problem = data::ServerListProblem::kUnreadable;
+    switch (look.read.status) {
+        case files::ReadStatus::kRead:
+            reading = data::ReadServerList(look.read.bytes);
+            break;
+        case files::ReadStatus::kTooLarge:
+            reading.problem = data::ServerListProblem::kTooLarge;
+            break;
+        case files::ReadStatus::kUnreadable:
+            reading.problem = data::ServerListProblem::kUnreadable;
+            break;
     }
     if (reading.Usable()) {
         return std::move(reading.catalogue);
@@ -118,7 +133,7 @@ std::string ProblemText(const data::ServerListReading& reading) {
 }  // namespace
 
 void FillRegionList() {
-    lastLook = LookAtFile();
+    lastLook = *LookAtFile(std::nullopt);
     shownCatalogue = CatalogueFor(lastLook, unreportedProblem);
     ServerCatalogue->LoadText(data::ServerListText(shownCatalogue));
     for (const data::CatalogueRegion& region : shownCatalogue) {
@@ -138,24 +153,31 @@ void ShowServerListProblem() {
     ui::ShowMessageBox(MainWindow->Handle(), "服务器列表无法使用", text, ui::kInformationIcon);
 }
 
-void FollowServerListFile() {
+namespace {
+
+// FollowServerListFile's work, run only where no walk is suspended below it.
+void FollowNow() {
     if (IsLaunching()) {
-        return;  // the launch reads the catalogue; the next activation looks again
+        return;  // the launch reads the catalogue; it looks again when it ends
     }
-    FileLook look = LookAtFile();
-    if (look == lastLook) {
+    std::optional<FileLook> look = LookAtFile(lastLook);
+    if (!look) {
+        return;  // the same size and time: the same file
+    }
+    const bool sameContent = look->SameContent(lastLook);
+    lastLook = std::move(*look);
+    if (sameContent) {
         return;
     }
-    lastLook = std::move(look);
     data::Catalogue catalogue = CatalogueFor(lastLook, unreportedProblem);
     if (catalogue != shownCatalogue) {
         StopResponseRound();
         const std::string selected = RegionList->CellText(RegionList->SelectedRow());
         // Loaded without dispatching messages, then put in place in one step: no handler can
-        // meet a half-loaded catalogue.
+        // meet a half-loaded catalogue, and the catalogue keeps its own pump.
         IniDocument loaded;
         loaded.LoadText(data::ServerListText(catalogue));
-        *ServerCatalogue = loaded;
+        ServerCatalogue->ReplaceWith(loaded);
         shownCatalogue = std::move(catalogue);
         ShowRows(shownCatalogue);
         for (int row = 1; row <= RegionList->RowCount(); ++row) {
@@ -167,6 +189,14 @@ void FollowServerListFile() {
         StartResponseRound();
     }
     ShowServerListProblem();
+}
+
+}  // namespace
+
+void FollowServerListFile() {
+    // The catalogue, the shown catalogue and the rows are replaced here, so this never runs
+    // inside a message that a walk over them dispatched.
+    ui::RunOutsideWalks(FollowNow);
 }
 
 void EditServerList() {

@@ -15,6 +15,7 @@ void ShowServerListProblem();
 // Looks at the file again: when it changed since the last look, the list shows its regions
 // (or the built-in ones), a selected region stays selected where its name is still listed,
 // a new round measures them, and an unusable file is reported. Waits while a launch runs.
+// Called from inside a message that a walk or a box dispatched, it runs once that is over.
 void FollowServerListFile();
 
 // Writes the built-in catalogue to the file when there is none, then opens the file in the

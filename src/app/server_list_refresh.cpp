@@ -18,6 +18,7 @@
 #include "directory/refresh_outcome.h"
 #include "files/whole_file.h"
 #include "text/wide_text.h"
+#include "ui/event_pump.h"
 #include "ui/message_box.h"
 
 namespace zandrel::app {
@@ -54,17 +55,19 @@ std::optional<FileState> LookAtFile(const files::Path& path) {
     if (!files::FileExists(path)) {
         return FileState{data::BuiltInCatalogue(), {}};
     }
-    std::optional<std::string> bytes = files::ReadWholeFile(path);
+    // Sized before it is read: a file over its limit is refused unread.
+    files::LimitedRead read = files::ReadFileUpTo(path, data::kServerListMaxBytes);
     data::ServerListReading reading;
-    if (bytes) {
-        reading = data::ReadServerList(*bytes);
+    reading.problem = data::ServerListProblem::kUnreadable;
+    if (read.status == files::ReadStatus::kRead) {
+        reading = data::ReadServerList(read.bytes);
     }
-    if (!bytes || !reading.Usable()) {
+    if (!reading.Usable()) {
         ShowBox(text::Narrow(path) +
                 "\n文件无法使用，请先修正或删除它，再更新服务器列表。\n文件没有改动。");
         return std::nullopt;
     }
-    return FileState{std::move(reading.catalogue), std::move(*bytes)};
+    return FileState{std::move(reading.catalogue), std::move(read.bytes)};
 }
 
 std::string FaultText(const directory::RefreshOutcome& outcome) {
@@ -137,6 +140,8 @@ bool WriteRefreshed(const files::Path& path, const data::Catalogue& catalogue) {
     return true;
 }
 
+void StartRefresh();
+
 void OnRefreshEnded() {
     if (!ServerListRefresh->Running()) {
         return;
@@ -165,16 +170,25 @@ void OnRefreshEnded() {
 
 }  // namespace
 
+// The refresh starts and ends outside every walk: both rewrite the rows, and its end replaces
+// the catalogue.
 void BindServerListRefresh() {
-    MainWindow->Observe(kRefreshEndedMessage, [](WPARAM, LPARAM) { OnRefreshEnded(); });
+    MainWindow->Observe(kRefreshEndedMessage,
+                        [](WPARAM, LPARAM) { ui::RunOutsideWalks(OnRefreshEnded); });
     MainWindow->Observe(WM_TIMER, [](WPARAM timer, LPARAM) {
         if (timer == kAfterLaunchTimer) {
-            OnRefreshEnded();
+            ui::RunOutsideWalks(OnRefreshEnded);
         }
     });
 }
 
 void RefreshServerList() {
+    ui::RunOutsideWalks(StartRefresh);
+}
+
+namespace {
+
+void StartRefresh() {
     if (ServerListRefresh->Running()) {
         return;
     }
@@ -211,4 +225,5 @@ void RefreshServerList() {
     }
 }
 
+}  // namespace
 }  // namespace zandrel::app

@@ -23,6 +23,36 @@ inline constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{64} << 20;
 // it, also when it grows past the limit while being read), or when memory for it runs out.
 std::optional<std::string> ReadWholeFile(PathView path);
 
+// What ReadFileUpTo found.
+enum class ReadStatus {
+    kRead,       // bytes holds the whole file
+    kTooLarge,   // the file holds more than the limit: nothing of it was kept
+    kUnreadable  // missing, a folder, no access, a read error, or no memory
+};
+struct LimitedRead {
+    ReadStatus status = ReadStatus::kUnreadable;
+    std::string bytes;  // empty unless kRead
+};
+
+// The whole content of an existing file of at most `limit` bytes (at most kMaxWholeFileBytes),
+// opened as ReadWholeFile opens it. The file is sized before anything is read or allocated,
+// so a larger one, sparse or not, costs one look at its size; one that grows past the limit
+// while it is read is too large as well.
+LimitedRead ReadFileUpTo(PathView path, std::uint64_t limit);
+
+// What tells one version of a file from another without reading it: whether it exists, and
+// its size and time of last change. Equal stamps are taken for the same content.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::uint64_t changed = 0;  // in the system's own unit
+
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file (not a folder) at `path`; a stamp that does not exist when there is
+// none or it cannot be looked at.
+FileStamp StampOf(PathView path);
+
 // True when `path` names an existing file (not a folder).
 bool FileExists(PathView path);
 

@@ -119,37 +119,62 @@ bool ReplaceTarget(const std::string& target,
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(PathView path) {
+LimitedRead ReadFileUpTo(PathView path, std::uint64_t limit) {
+    limit = limit < kMaxWholeFileBytes ? limit : kMaxWholeFileBytes;
     const std::string name(path);
     UniqueFd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) > kMaxWholeFileBytes) {
-        return std::nullopt;
+    if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return {};
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > limit) {
+        return {ReadStatus::kTooLarge, {}};
     }
     try {
-        std::string content;
+        LimitedRead read{ReadStatus::kRead, {}};
+        std::string& content = read.bytes;
         content.reserve(static_cast<size_t>(info.st_size));
         char buffer[65536];
         for (;;) {
-            ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+            const std::uint64_t room = limit - content.size() + 1;
+            const size_t ask = room < sizeof buffer ? static_cast<size_t>(room) : sizeof buffer;
+            ssize_t got = ::read(file.Get(), buffer, ask);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
-                return std::nullopt;
+                return {};
             }
             if (got == 0) {
-                return content;
+                return read;
             }
-            if (content.size() + static_cast<size_t>(got) > kMaxWholeFileBytes) {
-                return std::nullopt;
+            if (content.size() + static_cast<size_t>(got) > limit) {
+                return {ReadStatus::kTooLarge, {}};
             }
             content.append(buffer, static_cast<size_t>(got));
         }
     } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+std::optional<std::string> ReadWholeFile(PathView path) {
+    LimitedRead read = ReadFileUpTo(path, kMaxWholeFileBytes);
+    if (read.status != ReadStatus::kRead) {
         return std::nullopt;
     }
+    return std::move(read.bytes);
+}
+
+FileStamp StampOf(PathView path) {
+    const std::string name(path);
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return {};
+    }
+    return {true, static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                static_cast<std::uint64_t>(info.st_mtim.tv_nsec)};
 }
 
 bool FileExists(PathView path) {

@@ -132,35 +132,63 @@ bool ReplaceTarget(const std::wstring& path,
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(PathView path) {
+LimitedRead ReadFileUpTo(PathView path, std::uint64_t limit) {
+    limit = limit < kMaxWholeFileBytes ? limit : kMaxWholeFileBytes;
     const Path name(path);
     UniqueHandle file(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
-        static_cast<std::uint64_t>(size.QuadPart) > kMaxWholeFileBytes) {
-        return std::nullopt;
+    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
+        return {};
+    }
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
+        return {ReadStatus::kTooLarge, {}};
     }
     try {
-        std::string content;
+        LimitedRead read{ReadStatus::kRead, {}};
+        std::string& content = read.bytes;
         content.reserve(static_cast<size_t>(size.QuadPart));
         char buffer[65536];
         // Read to the end of the file, whatever its size was a moment ago: another process may
-        // still be writing to it.
+        // still be writing to it. One byte past the limit is all it takes to know it is over.
         for (;;) {
+            const std::uint64_t room = limit - content.size() + 1;
+            const DWORD ask = room < sizeof buffer ? static_cast<DWORD>(room) : sizeof buffer;
             DWORD got = 0;
-            if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) ||
-                content.size() + got > kMaxWholeFileBytes) {
-                return std::nullopt;
+            if (!::ReadFile(file.Get(), buffer, ask, &got, nullptr)) {
+                return {};
             }
             if (got == 0) {
-                return content;
+                return read;
+            }
+            if (content.size() + got > limit) {
+                return {ReadStatus::kTooLarge, {}};
             }
             content.append(buffer, got);
         }
     } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+std::optional<std::string> ReadWholeFile(PathView path) {
+    LimitedRead read = ReadFileUpTo(path, kMaxWholeFileBytes);
+    if (read.status != ReadStatus::kRead) {
         return std::nullopt;
     }
+    return std::move(read.bytes);
+}
+
+FileStamp StampOf(PathView path) {
+    const Path name(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {};
+    }
+    return {true, (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+            (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                data.ftLastWriteTime.dwLowDateTime};
 }
 
 bool FileExists(PathView path) {

@@ -10,13 +10,24 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
+// Counts one more for as long as it lives. A count, not a flag: a pump may dispatch a
+// handler that walks the same document and pumps again.
+class DepthScope {
+  public:
+    explicit DepthScope(int& counter) : depth(counter) { ++depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+    ~DepthScope() { --depth; }
+
+  private:
+    int& depth;
+};
+
 }  // namespace
 
 IniDocument::IniDocument(EventPump eventPump) : pump(eventPump) {}
 
 IniDocument::IniDocument(const IniDocument& other) = default;
-
-IniDocument& IniDocument::operator=(const IniDocument& other) = default;
 
 IniDocument::~IniDocument() {
     if (!boundPath.empty()) {
@@ -25,13 +36,15 @@ IniDocument::~IniDocument() {
 }
 
 void IniDocument::Pump() const {
-    if (pump != nullptr) {
-        pump();
+    if (pump == nullptr) {
+        return;
     }
+    const DepthScope inPump(pumpDepth);
+    pump();
 }
 
 bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
-    if (text::IsBlank(key) || text::IsBlank(section)) {
+    if (Pumping() || text::IsBlank(key) || text::IsBlank(section)) {
         return false;
     }
     bool sectionSeen = false;
@@ -67,7 +80,7 @@ std::string IniDocument::GetValue(std::string_view section, std::string_view key
 }
 
 bool IniDocument::Remove(std::string_view section, std::string_view key, bool keyOnly) {
-    if (text::IsBlank(section)) {
+    if (Pumping() || text::IsBlank(section)) {
         return false;
     }
     // Walked from the back so that erasing never skips an entry.
@@ -87,9 +100,25 @@ bool IniDocument::Remove(std::string_view section, std::string_view key, bool ke
     return true;
 }
 
-void IniDocument::Clear() {
+bool IniDocument::Clear() {
+    if (Pumping()) {
+        return false;
+    }
     entries.clear();
     sectionNames.clear();
+    return true;
+}
+
+bool IniDocument::ReplaceWith(const IniDocument& other) {
+    if (Pumping()) {
+        return false;
+    }
+    if (&other != this) {
+        entries = other.entries;
+        sectionNames = other.sectionNames;
+        boundPath = other.boundPath;
+    }
+    return true;
 }
 
 int IniDocument::SectionCount() const {
@@ -145,7 +174,7 @@ void IniDocument::ReadLine(std::string_view line, std::string& currentSection) {
 }
 
 bool IniDocument::LoadText(std::string_view textForm) {
-    if (textForm.empty()) {
+    if (Pumping() || textForm.empty()) {
         return false;
     }
     std::string currentSection;
@@ -167,6 +196,9 @@ bool IniDocument::LoadText(std::string_view textForm) {
 }
 
 bool IniDocument::LoadFile(files::PathView path, bool rememberPath) {
+    if (Pumping()) {
+        return false;
+    }
     if (rememberPath) {
         boundPath.assign(path);
     }

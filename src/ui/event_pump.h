@@ -13,4 +13,25 @@ void PumpPendingEvents();
 // the user can tell. Fits the portable core's EventPump.
 void PumpPendingEventsNowAndThen();
 
+// For work that replaces or reshapes what a walk may be going over (a document, the
+// catalogue, the rows of a list). Runs `work` at once when no message of this thread is being
+// dispatched from inside other code (a pump, a modal box, a popup menu): then no walk is
+// suspended anywhere below. Otherwise the work waits for the message loop, which runs it once
+// every such dispatch has returned. Work asked for again before it ran runs once.
+void RunOutsideWalks(void (*work)());
+
+// Runs the work that RunOutsideWalks put off, until none is left; does nothing while a nested
+// dispatch is under way. The message loop calls it before each wait for a message.
+void RunPutOffWork();
+
+// Marks a nested dispatch for as long as it lives: code that lets messages be dispatched
+// while the code that called it is still in the middle of its work.
+class NestedDispatch {
+  public:
+    NestedDispatch();
+    NestedDispatch(const NestedDispatch&) = delete;
+    NestedDispatch& operator=(const NestedDispatch&) = delete;
+    ~NestedDispatch();
+};
+
 }  // namespace zandrel::ui

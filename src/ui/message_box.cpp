@@ -1,5 +1,6 @@
 #include "ui/message_box.h"
 
+#include "ui/event_pump.h"
 #include "ui/failure_barrier.h"
 #include "ui/text_code_page.h"
 #include "ui/unique_ui_handle.h"
@@ -39,6 +40,7 @@ void ShowMessageBox(HWND owner, std::string_view title, std::string_view text, i
     HHOOK outer = relabelHook;
     UniqueHook hook(::SetWindowsHookExW(WH_CBT, RelabelOkButton, nullptr, ::GetCurrentThreadId()));
     relabelHook = hook.Get();
+    const NestedDispatch nested;  // the box's own loop dispatches the window's messages
     ::MessageBoxW(owner, wideText.c_str(), wideTitle.c_str(), MB_OK | icon);
     hook.Reset();
     relabelHook = outer;

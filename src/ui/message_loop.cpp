@@ -1,10 +1,17 @@
 #include "ui/message_loop.h"
 
+#include "ui/event_pump.h"
+
 namespace zandrel::ui {
 
 int RunMessageLoop(HWND window) {
     MSG message{};
-    while (::IsWindow(window)) {
+    for (;;) {
+        // Here no dispatch is under way: the work put off until then runs first.
+        RunPutOffWork();
+        if (!::IsWindow(window)) {
+            break;
+        }
         const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
             return static_cast<int>(message.wParam);

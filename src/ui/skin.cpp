@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/event_pump.h"
 #include "ui/module.h"
 #include "ui/popup_menu.h"
 
@@ -121,8 +122,12 @@ void Skin::PopUp(PopupMenu& menu, int x, int y) {
     // A menu of a window that is not in the foreground does not close when the user clicks
     // elsewhere; the WM_NULL afterwards lets a second popup open at once.
     ::SetForegroundWindow(handle);
-    const UINT chosen =
-        static_cast<UINT>(::TrackPopupMenu(menu.Handle(), flags, at.x, at.y, 0, handle, nullptr));
+    UINT chosen = 0;
+    {
+        const NestedDispatch nested;  // the menu's own loop dispatches the window's messages
+        chosen = static_cast<UINT>(
+            ::TrackPopupMenu(menu.Handle(), flags, at.x, at.y, 0, handle, nullptr));
+    }
     ::PostMessageW(handle, WM_NULL, 0, 0);
     if (chosen != 0) {
         menu.Choose(chosen);

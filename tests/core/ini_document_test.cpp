@@ -499,7 +499,7 @@ TEST(IniDocumentCopy, CopiesEverythingAndSharesNothing) {
         EXPECT_EQ(source.Entries(), (Entries{{"A", "k", "v"}}));
         EXPECT_EQ(source.ListedSections(), Names{"A"});
         IniDocument assigned;
-        assigned = source;
+        ASSERT_TRUE(assigned.ReplaceWith(source));
         EXPECT_EQ(assigned.Entries(), source.Entries());
         EXPECT_EQ(assigned.BoundPath(), path);
         assigned.Clear();
@@ -549,7 +549,7 @@ TEST(IniDocumentPump, CalledWhereTheWalksYield) {
          [&] {
              IniDocument copy(doc);
              IniDocument other;
-             other = doc;
+             other.ReplaceWith(doc);
          },
          0},
         {"Remove",
@@ -579,6 +579,97 @@ TEST(IniDocumentPump, SaveFileYieldsAsToTextDoes) {
     // KeyNames 2 + x (0+1) + y (1+1) + empty line 1 = 6.
     EXPECT_EQ(PumpsDuring([&] { EXPECT_TRUE(doc.SaveFile(folder.File("a.ini"))); }), 6);
     EXPECT_EQ(PumpsDuring([&] { EXPECT_FALSE(doc.SaveFile(TestPath(u8" "))); }), 0);
+}
+
+// A pump that tries every change of the document under walk, the way a window message
+// dispatched mid-walk might: each is refused, and the walk goes on over what it started with.
+IniDocument* walkedDocument = nullptr;
+int changesTried = 0;
+int changesMade = 0;
+void ChangingPump() {
+    if (walkedDocument == nullptr) {
+        return;  // the document is being set up
+    }
+    IniDocument larger;
+    for (int i = 0; i < 64; ++i) {
+        larger.SetValue("Server", "Region" + std::to_string(i), "1.2.3.4:27017");
+    }
+    IniDocument& doc = *walkedDocument;
+    const bool made[] = {doc.ReplaceWith(larger),
+                         doc.SetValue("Server", "new", "1"),
+                         doc.SetValue("Server", "a", "changed"),
+                         doc.Remove("Server", "a", true),
+                         doc.Remove("Server", "", false),
+                         doc.Clear(),
+                         doc.LoadText("[Server]\r\nz=9"),
+                         doc.LoadFile(TestPath(u8"x.ini"), true)};
+    for (const bool change : made) {
+        ++changesTried;
+        changesMade += change ? 1 : 0;
+    }
+}
+
+TEST(IniDocumentPump, RefusesEveryChangeFromInsideItsOwnWalk) {
+    const Entries start{{"Server", "a", "1"}, {"Server", "a_CM", "h"}, {"Server", "b", "2"}};
+    struct Case {
+        const char* what;
+        std::function<std::string(IniDocument&)> walk;
+        std::string result;
+        Entries after;
+    };
+    const Case cases[] = {
+        {"GetValue of the last entry", [](IniDocument& d) { return d.GetValue("Server", "b"); },
+         "2", start},
+        {"GetValue of a missing key", [](IniDocument& d) { return d.GetValue("Server", "q"); }, "",
+         start},
+        {"KeyNames",
+         [](IniDocument& d) {
+             std::vector<std::string> keys;
+             d.KeyNames("Server", keys);
+             return keys.back();
+         },
+         "b", start},
+        {"EntryCount", [](IniDocument& d) { return std::to_string(d.EntryCount("Server", true)); },
+         "3", start},
+        {"ToText", [](IniDocument& d) { return d.ToText(); },
+         "[Server]\r\na=1\r\na_CM=h\r\nb=2\r\n\r\n", start},
+        {"SetValue of a new key",
+         [](IniDocument& d) { return std::to_string(d.SetValue("Server", "c", "3")); }, "1",
+         Entries{{"Server", "a", "1"},
+                 {"Server", "a_CM", "h"},
+                 {"Server", "b", "2"},
+                 {"Server", "c", "3"}}},
+        {"LoadText",
+         [](IniDocument& d) { return std::to_string(d.LoadText("[Server]\r\nb=5\r\nd=4")); }, "1",
+         Entries{{"Server", "a", "1"},
+                 {"Server", "a_CM", "h"},
+                 {"Server", "b", "5"},
+                 {"Server", "d", "4"}}},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc(ChangingPump);
+        ASSERT_TRUE(doc.LoadText("[Server]\r\na=1\r\na_CM=h\r\nb=2"));
+        walkedDocument = &doc;
+        changesTried = 0;
+        changesMade = 0;
+        EXPECT_EQ(c.walk(doc), c.result) << c.what;
+        EXPECT_GT(changesTried, 0) << c.what;
+        EXPECT_EQ(changesMade, 0) << c.what;
+        EXPECT_EQ(doc.Entries(), c.after) << c.what;
+        EXPECT_EQ(doc.ListedSections(), Names{"Server"}) << c.what;
+        EXPECT_TRUE(doc.BoundPath().empty()) << c.what;
+    }
+    walkedDocument = nullptr;
+}
+
+TEST(IniDocumentPump, ReplaceWithKeepsThePumpOfTheReplacedDocument) {
+    IniDocument doc(CountingPump);
+    IniDocument loaded;  // no pump, as a document loaded out of the way is
+    ASSERT_TRUE(loaded.LoadText("[S]\r\nx=1\r\ny=2"));
+    ASSERT_TRUE(doc.ReplaceWith(loaded));
+    EXPECT_EQ(doc.Entries(), (Entries{{"S", "x", "1"}, {"S", "y", "2"}}));
+    EXPECT_EQ(PumpsDuring([&] { EXPECT_EQ(doc.GetValue("S", "y"), "2"); }), 1);
+    EXPECT_EQ(PumpsDuring([&] { EXPECT_EQ(loaded.GetValue("S", "y"), "2"); }), 0);
 }
 
 }  // namespace

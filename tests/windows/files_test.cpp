@@ -214,6 +214,62 @@ TEST_F(FilesWin32, ReadWholeFileRefusesFilesOverTheLimit) {
     }
 }
 
+// A file with a limit of its own is sized before it is read: one over the limit, however
+// large and however sparse, is too large (not unreadable) and costs no read of its bytes.
+TEST_F(FilesWin32, ReadFileUpToTellsTooLargeFromUnreadable) {
+    constexpr std::uint64_t kLimit = 64 * 1024;
+    struct Case {
+        const char* what;
+        std::uint64_t size;
+        ReadStatus status;
+    };
+    const Case cases[] = {
+        {"exactly the limit", kLimit, ReadStatus::kRead},
+        {"one byte over", kLimit + 1, ReadStatus::kTooLarge},
+        {"70 MB, past the whole-file limit too", 70ULL << 20, ReadStatus::kTooLarge},
+        {"4 GiB and 16 bytes", (4ULL << 30) + 16, ReadStatus::kTooLarge},
+    };
+    const Path path = folder.File("Steam_servers.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MakeSparseFile(path, c.size));
+        const LimitedRead read = ReadFileUpTo(path, kLimit);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.bytes.size(), c.status == ReadStatus::kRead ? c.size : 0);
+    }
+    EXPECT_EQ(ReadFileUpTo(folder.File("missing.ini"), kLimit).status, ReadStatus::kUnreadable);
+    EXPECT_EQ(ReadFileUpTo(folder.Path().native(), kLimit).status, ReadStatus::kUnreadable);
+}
+
+// The stamp tells a changed file from the one looked at before, without reading it.
+TEST_F(FilesWin32, StampOfChangesWithTheFileAndNotWithoutIt) {
+    const Path path = folder.File("Steam_servers.ini");
+    EXPECT_FALSE(StampOf(path).exists);
+    EXPECT_FALSE(StampOf(folder.Path().native()).exists);
+    ASSERT_TRUE(ReplaceFileSafely(path, "[Server]\r\n"));
+    const FileStamp first = StampOf(path);
+    EXPECT_TRUE(first.exists);
+    EXPECT_EQ(first.size, 10u);
+    EXPECT_EQ(StampOf(path), first);
+    // Another size, then the same size with a later time.
+    ASSERT_TRUE(ReplaceFileSafely(path, "[Server]\r\nA=1\r\n"));
+    EXPECT_EQ(StampOf(path).size, 15u);
+    FILETIME later{};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+    later = data.ftLastWriteTime;
+    later.dwHighDateTime += 1;
+    {
+        UniqueHandle file(::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file.Valid());
+        ASSERT_TRUE(::SetFileTime(file.Get(), nullptr, nullptr, &later));
+    }
+    const FileStamp touched = StampOf(path);
+    EXPECT_EQ(touched.size, 15u);
+    EXPECT_NE(touched.changed, first.changed);
+}
+
 // Users who move Steam's data to another drive leave a link in its place: the link's target
 // is replaced in its own folder and the link stays a link, which a later write through the
 // target's own path shows.
