@@ -138,7 +138,9 @@ TEST_F(ServerListFollowTest, FileReplacedAgainAndAgainWhileTheProgramStarts) {
             << "the list did not follow the last file";
         EXPECT_TRUE(WaitUntil([&] { return rows.CellText(1, 2) == L"不可达"; }))
             << "the last list was not measured: " << Narrow(rows.CellText(1, 2));
-        EXPECT_TRUE(TopLevelWindows(program->ProcessId(), L"#32770").empty()) << "a box is open";
+        for (HWND box : TopLevelWindows(program->ProcessId(), L"#32770")) {
+            ADD_FAILURE() << "a box is open: " << Narrow(ReadMessageBox(box).text);
+        }
         PressKey(VK_ESCAPE);
         EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
         program.reset();

@@ -56,6 +56,19 @@ TEST_F(FilesWin32, ReadWholeFileWhileAnotherHandleWritesToIt) {
     EXPECT_EQ(ReadWholeFile(folder.File("other.vdf")), bytes);
 }
 
+// An editor that saves by renaming a new file over the old one holds the new file open for
+// deleting right after the rename: a read at that moment still gets the whole file.
+TEST_F(FilesWin32, ReadWholeFileWhileAnotherHandleHoldsItForDeleting) {
+    const Path path = folder.File("Steam_servers.ini");
+    WriteBytes(path, "[Server]\r\n");
+    UniqueHandle renamer(::CreateFileW(path.c_str(), DELETE | SYNCHRONIZE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(renamer.Valid());
+    EXPECT_EQ(ReadWholeFile(path), "[Server]\r\n");
+    EXPECT_EQ(ReadFileUpTo(path, 64 * 1024).bytes, "[Server]\r\n");
+}
+
 TEST_F(FilesWin32, ReadWholeFileFailsOnAFileHeldWithoutSharingAndOnFolders) {
     const Path path = folder.File("locked.vdf");
     WriteBytes(path, "x");
