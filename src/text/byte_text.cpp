@@ -92,4 +92,13 @@ std::string AsciiLower(std::string_view text) {
     return result;
 }
 
+bool IsPrintableAscii(std::string_view text) {
+    for (char c : text) {
+        if (c < ' ' || c > '~') {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace zandrel::text

@@ -39,4 +39,8 @@ bool IsBlank(std::string_view text);
 // every two-byte character, unchanged.
 std::string AsciiLower(std::string_view text);
 
+// True when every byte of `text` is a printable ASCII character (0x20 to 0x7E): the same bytes
+// in code page 936 and in UTF-8, and never a line end.
+bool IsPrintableAscii(std::string_view text);
+
 }  // namespace zandrel::text

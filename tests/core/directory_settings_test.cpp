@@ -41,7 +41,7 @@ TEST(RefreshedFileBytes, AreTheCatalogueInUtf8AndTheDirectorySection) {
         {"Paris", "162.254.197.40:27017", "ext1-par1.steamserver.net:443"},
     };
     std::optional<std::string> bytes =
-        RefreshedFileBytes(catalogue, "http://127.0.0.9:8080", "2026-04-01 09:05:07 UTC");
+        RefreshedFileBytes("", catalogue, "http://127.0.0.9:8080", "2026-04-01 09:05:07 UTC");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes,
               test_support::ReadBytes(std::string(ZANDREL_TEST_DATA) + "/directory/refreshed.ini"));
@@ -52,9 +52,9 @@ TEST(RefreshedFileBytes, RefuseACatalogueTheFileCouldNotHold) {
     for (size_t i = 0; i <= data::kServerListMaxRegions; ++i) {
         tooMany.push_back({"R" + std::to_string(i), "1.2.3.4:27017", "a-b.steamserver.net:443"});
     }
-    EXPECT_FALSE(RefreshedFileBytes(tooMany, "https://api.steampowered.com", "x"));
+    EXPECT_FALSE(RefreshedFileBytes("", tooMany, "https://api.steampowered.com", "x"));
     // A name with a lone lead byte has no UTF-8 form.
-    EXPECT_FALSE(RefreshedFileBytes({{"\xCF", "1.2.3.4:27017", "a-b.steamserver.net:443"}},
+    EXPECT_FALSE(RefreshedFileBytes("", {{"\xCF", "1.2.3.4:27017", "a-b.steamserver.net:443"}},
                                     "https://api.steampowered.com", "x"));
 }
 
