@@ -291,35 +291,21 @@ std::optional<std::string> ReplaceRegionValues(std::string_view bytes, const Cat
     if (!placed.reading.Usable() || old.size() != catalogue.size()) {
         return std::nullopt;
     }
-    struct Change {
-        size_t at;
-        std::string_view old;
-        std::string_view value;
-    };
-    std::vector<Change> changes;
+    std::vector<text::Splice> splices;
     for (size_t i = 0; i < old.size(); ++i) {
         const CatalogueRegion& region = catalogue[i];
+        const ValuePlaces& places = placed.places[i];
+        // The old values stand where the reading found them, byte for byte.
         if (region.name != old[i].name || !text::IsPrintableAscii(region.servers) ||
-            !text::IsPrintableAscii(region.cmHost)) {
+            !text::IsPrintableAscii(region.cmHost) ||
+            bytes.substr(places.serversAt, old[i].servers.size()) != old[i].servers ||
+            bytes.substr(places.cmHostAt, old[i].cmHost.size()) != old[i].cmHost) {
             return std::nullopt;
         }
-        changes.push_back({placed.places[i].serversAt, old[i].servers, region.servers});
-        changes.push_back({placed.places[i].cmHostAt, old[i].cmHost, region.cmHost});
+        splices.push_back({places.serversAt, old[i].servers.size(), region.servers});
+        splices.push_back({places.cmHostAt, old[i].cmHost.size(), region.cmHost});
     }
-    std::sort(changes.begin(), changes.end(),
-              [](const Change& a, const Change& b) { return a.at < b.at; });
-    std::string replaced;
-    size_t copied = 0;
-    for (const Change& change : changes) {
-        // The old value stands where the reading found it, byte for byte.
-        if (bytes.substr(change.at, change.old.size()) != change.old) {
-            return std::nullopt;
-        }
-        replaced.append(bytes.substr(copied, change.at - copied)).append(change.value);
-        copied = change.at + change.old.size();
-    }
-    replaced.append(bytes.substr(copied));
-    return replaced;
+    return text::Spliced(bytes, std::move(splices));
 }
 
 std::string ServerListText(const Catalogue& catalogue) {

@@ -104,53 +104,38 @@ std::string WithDirectoryKeys(std::string_view bytes,
         return static_cast<size_t>(part.data() - bytes.data());
     };
 
-    struct Change {
-        size_t at;
-        size_t size;
-        std::string text;
-    };
-    std::vector<Change> changes;
+    std::vector<text::Splice> splices;
     std::string added;
     const std::pair<std::string_view, std::string_view> keys[] = {{kAddressKey, address},
                                                                   {kUpdatedKey, updated}};
     for (const auto& [key, value] : keys) {
         if (const SettingLine* line = KeyLine(lines, key)) {
             const std::string_view old = ValueOf(*line);
-            changes.push_back({offset(old), old.size(), std::string(value)});
+            splices.push_back({offset(old), old.size(), std::string(value)});
         } else {
             added.append(lineEnd).append(key).append("=").append(value);
         }
     }
-    if (!added.empty()) {
-        const SettingLine* anchor = KeysAnchor(lines);
-        if (anchor == nullptr && !lines.empty()) {
+    if (added.empty()) {
+        return text::Spliced(bytes, std::move(splices));
+    }
+    const SettingLine* anchor = KeysAnchor(lines);
+    if (anchor == nullptr) {
+        // A new section after the last line, with an empty line before it.
+        std::string section = std::string("[").append(kDirectorySection).append("]");
+        if (!lines.empty()) {
             anchor = &lines.back();
-            added = std::string(lineEnd)
-                        .append("[")
-                        .append(kDirectorySection)
-                        .append("]")
-                        .append(added);
+            section.insert(0, lineEnd);
             if (!text::IsBlank(anchor->text)) {
-                added.insert(0, lineEnd);
+                section.insert(0, lineEnd);
             }
-        } else if (anchor == nullptr) {
-            added = std::string("[").append(kDirectorySection).append("]").append(added);
         }
-        const size_t at =
-            anchor != nullptr ? offset(anchor->text) + anchor->text.size() : bytes.size();
-        // Last: a value that ends where the lines go is replaced before them.
-        changes.push_back({at, 0, std::move(added)});
+        added.insert(0, section);
     }
-    std::stable_sort(changes.begin(), changes.end(),
-                     [](const Change& a, const Change& b) { return a.at < b.at; });
-    std::string result;
-    size_t copied = 0;
-    for (const Change& change : changes) {
-        result.append(bytes.substr(copied, change.at - copied)).append(change.text);
-        copied = change.at + change.size;
-    }
-    result.append(bytes.substr(copied));
-    return result;
+    const size_t at = anchor != nullptr ? offset(anchor->text) + anchor->text.size() : bytes.size();
+    // Last, so that a value that ends where the new lines go is replaced before them.
+    splices.push_back({at, 0, std::move(added)});
+    return text::Spliced(bytes, std::move(splices));
 }
 
 }  // namespace

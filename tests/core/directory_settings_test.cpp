@@ -87,6 +87,7 @@ const GoldenCase kGoldenCases[] = {
      {kHongKong,  // 新加坡, with the blank before its "=" as part of its name
       {"\xD0\xC2\xBC\xD3\xC6\xC2 ", "10.0.0.3:27017", "ext9-sgp1.steamserver.net:443"}}},
     {"missing_keys", {kHongKong}},
+    {"blank_address", {kHongKong}},
     {"cr_ends", {{"Paris", "10.0.0.4:27017", "ext9-par1.steamserver.net:443"}}},
 };
 
