@@ -129,7 +129,9 @@ bool WriteRefreshed(const files::Path& path,
     const std::optional<std::string> bytes =
         directory::RefreshedFileBytes(fileBytes, catalogue, askedAddress, UpdatedNow());
     if (!bytes) {
-        ShowBox("更新后的服务器列表超出了文件的限制（大小、地区数或地址数），没有写入。\n文件没有改动。");
+        ShowBox(
+            "更新后的服务器列表超出了文件的限制（大小、地区数或地址数），没有写入。\n"
+            "文件没有改动。");
         return false;
     }
     if (!files::ReplaceFileSafely(path, *bytes)) {
