@@ -4,7 +4,8 @@
 //   digits and an endpoint of its kind's shape;
 // - merged into a small catalogue, every region keeps its name and place, is either refreshed
 //   or kept, has a server list of checked endpoints (at most the limit) unless it kept its own,
-//   and a CM host of its own datacenter.
+//   and a CM host of its own datacenter; a kept region has both of its values as they were.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -88,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(after.cmHost == before.cmHost ||
                 (IsCmHostEndpoint(after.cmHost) &&
                  RegionCode(after.cmHost) == RegionCode(before.cmHost)));
+        const bool kept =
+            std::find(result.kept.begin(), result.kept.end(), before.name) != result.kept.end();
+        Require(!kept || after == before);
     }
     return 0;
 }

@@ -1,7 +1,9 @@
 // The server list file reader on arbitrary bytes: it never crashes, and a file it accepts
 // gives 1 to the region limit of regions, each with a non-blank name without "_CM", a server
 // list that parses and a CM host; the bytes the program writes for that catalogue read back
-// as the same catalogue. An unusable file names a problem and gives no region.
+// as the same catalogue. Putting the file's own values back in place gives the same bytes, and
+// putting new ones in reads back as them (within the size limit). An unusable file names a
+// problem and gives no region.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,5 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     Require(written.has_value());
     const data::ServerListReading again = data::ReadServerList(*written);
     Require(again.Usable() && again.catalogue == reading.catalogue);
+
+    Require(data::ReplaceRegionValues(input, reading.catalogue) == std::string(input));
+    data::Catalogue changed = reading.catalogue;
+    for (data::CatalogueRegion& region : changed) {
+        region.servers = "10.0.0.1:27017;10.0.0.2:27018";
+        region.cmHost = "ext9-hkg1.steamserver.net:443";
+    }
+    const std::optional<std::string> replaced = data::ReplaceRegionValues(input, changed);
+    Require(replaced.has_value());
+    const data::ServerListReading changedReading = data::ReadServerList(*replaced);
+    Require(replaced->size() > data::kServerListMaxBytes ||
+            (changedReading.Usable() && changedReading.catalogue == changed));
     return 0;
 }

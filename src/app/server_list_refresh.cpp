@@ -124,12 +124,17 @@ std::string UpdatedNow() {
                                   now.wSecond);
 }
 
-// Writes the refreshed catalogue; false (after a box) when it cannot be.
-bool WriteRefreshed(const files::Path& path, const data::Catalogue& catalogue) {
+// Writes the refreshed catalogue into the file as it was found (`fileBytes`, empty when there
+// is none); false (after a box) when it cannot be.
+bool WriteRefreshed(const files::Path& path,
+                    const std::string& fileBytes,
+                    const data::Catalogue& catalogue) {
     const std::optional<std::string> bytes =
-        directory::RefreshedFileBytes(catalogue, askedAddress, UpdatedNow());
+        directory::RefreshedFileBytes(fileBytes, catalogue, askedAddress, UpdatedNow());
     if (!bytes) {
-        ShowBox("更新后的服务器列表超出了文件的限制（地区数或地址数），没有写入。\n文件没有改动。");
+        ShowBox(
+            "更新后的服务器列表超出了文件的限制（大小、地区数或地址数），没有写入。\n"
+            "文件没有改动。");
         return false;
     }
     if (!files::ReplaceFileSafely(path, *bytes)) {
@@ -160,7 +165,7 @@ void OnRefreshEnded() {
             directory::FoldReplies(file->catalogue, askedQueries, replies);
         if (outcome.fault != directory::RefreshFault::kNone) {
             ShowBox(FaultText(outcome) + "\n服务器列表没有改动。");
-        } else if (WriteRefreshed(path, outcome.result.regions)) {
+        } else if (WriteRefreshed(path, file->bytes, outcome.result.regions)) {
             ShowBox(SuccessText(outcome.result));
         }
     }

@@ -13,16 +13,33 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// A region as it is being read: its values so far and the line of its server list.
+// A region as it is being read: its values so far, the line of its server list and where
+// the values in force stand in the file's bytes.
 struct PendingRegion {
     std::string name;
     std::string servers;
     int serversLine = 0;
+    size_t serversAt = 0;
 };
 
 struct PendingCmHost {
     std::string region;
     std::string cmHost;
+    size_t cmHostAt = 0;
+};
+
+// Where the two values of a catalogue region stand in the file's bytes: at these offsets,
+// as long as the values are.
+struct ValuePlaces {
+    size_t serversAt = 0;
+    size_t cmHostAt = 0;
+};
+
+// The reading of a file, and for a usable one the places of its regions' values, one per
+// catalogue region.
+struct PlacedReading {
+    ServerListReading reading;
+    std::vector<ValuePlaces> places;
 };
 
 bool IsHostLabelChar(char c) {
@@ -89,12 +106,12 @@ std::string CutAtCharacter(std::string_view text, size_t maxBytes) {
     return std::string(text.substr(0, end));
 }
 
-ServerListReading Problem(ServerListProblem problem, int line = 0, std::string_view detail = {}) {
-    ServerListReading reading;
-    reading.problem = problem;
-    reading.line = line;
-    reading.detail = CutAtCharacter(detail, ServerListReading::kDetailMaxBytes);
-    return reading;
+PlacedReading Problem(ServerListProblem problem, int line = 0, std::string_view detail = {}) {
+    PlacedReading placed;
+    placed.reading.problem = problem;
+    placed.reading.line = line;
+    placed.reading.detail = CutAtCharacter(detail, ServerListReading::kDetailMaxBytes);
+    return placed;
 }
 
 // The lines of the file: a line ends at a CR or an LF, so CR LF, a lone CR and a lone LF all
@@ -130,13 +147,21 @@ bool UnconvertibleKeyLine(std::string_view line, std::string& section) {
            !text::IsBlank(line.substr(first, equals - first));
 }
 
-}  // namespace
-
-files::Path ServerListPath(files::PathView executablePath) {
-    return files::FileBeside(executablePath, kServerListFileName);
+// Where the value `value` of the key line `line` (a line of `fileBytes`, in the file's own
+// encoding) starts in `fileBytes`. `converted` is the line as code page 936 text and `value`
+// a part of it. A value is ASCII, so in UTF-8 it follows the line's first "=" too: that byte
+// never stands inside a character, and the key holds no "=".
+size_t ValueAt(std::string_view fileBytes,
+               std::string_view line,
+               const std::string& converted,
+               std::string_view value,
+               bool utf8) {
+    const size_t inLine = utf8 ? line.find('=') + 1 : value.data() - converted.data();
+    return static_cast<size_t>(line.data() - fileBytes.data()) + inLine;
 }
 
-ServerListReading ReadServerList(std::string_view bytes) {
+PlacedReading ReadPlaced(std::string_view bytes) {
+    const std::string_view fileBytes = bytes;
     if (bytes.size() > kServerListMaxBytes) {
         return Problem(ServerListProblem::kTooLarge);
     }
@@ -191,6 +216,7 @@ ServerListReading ReadServerList(std::string_view bytes) {
         if (!utf8 && !text::CodePage936ToUtf8(line)) {
             return Problem(ServerListProblem::kBadText, lineNumber);
         }
+        const size_t valueAt = ValueAt(fileBytes, lines[index], converted, value, utf8);
         if (!text::Contains(key, kCmKeyMark)) {
             std::string_view badEntry;
             const std::optional<std::vector<ServerEndpoint>> endpoints =
@@ -206,8 +232,9 @@ ServerListReading ReadServerList(std::string_view bytes) {
             if (known != regions.end()) {
                 known->servers = value;
                 known->serversLine = lineNumber;
+                known->serversAt = valueAt;
             } else {
-                regions.push_back({std::string(key), std::string(value), lineNumber});
+                regions.push_back({std::string(key), std::string(value), lineNumber, valueAt});
             }
             continue;
         }
@@ -222,27 +249,63 @@ ServerListReading ReadServerList(std::string_view bytes) {
                                   [&](const PendingCmHost& h) { return h.region == region; });
         if (known != cmHosts.end()) {
             known->cmHost = value;
+            known->cmHostAt = valueAt;
         } else {
-            cmHosts.push_back({std::string(region), std::string(value)});
+            cmHosts.push_back({std::string(region), std::string(value), valueAt});
         }
     }
 
-    ServerListReading reading;
+    PlacedReading placed;
+    Catalogue& catalogue = placed.reading.catalogue;
     for (const PendingRegion& region : regions) {
         auto host = std::find_if(cmHosts.begin(), cmHosts.end(),
                                  [&](const PendingCmHost& h) { return h.region == region.name; });
         if (host == cmHosts.end()) {
             continue;
         }
-        if (reading.catalogue.size() == kServerListMaxRegions) {
+        if (catalogue.size() == kServerListMaxRegions) {
             return Problem(ServerListProblem::kTooManyRegions, region.serversLine, region.name);
         }
-        reading.catalogue.push_back({region.name, region.servers, host->cmHost});
+        catalogue.push_back({region.name, region.servers, host->cmHost});
+        placed.places.push_back({region.serversAt, host->cmHostAt});
     }
-    if (reading.catalogue.empty()) {
+    if (catalogue.empty()) {
         return Problem(ServerListProblem::kNoRegion);
     }
-    return reading;
+    return placed;
+}
+
+}  // namespace
+
+files::Path ServerListPath(files::PathView executablePath) {
+    return files::FileBeside(executablePath, kServerListFileName);
+}
+
+ServerListReading ReadServerList(std::string_view bytes) {
+    return ReadPlaced(bytes).reading;
+}
+
+std::optional<std::string> ReplaceRegionValues(std::string_view bytes, const Catalogue& catalogue) {
+    const PlacedReading placed = ReadPlaced(bytes);
+    const Catalogue& old = placed.reading.catalogue;
+    if (!placed.reading.Usable() || old.size() != catalogue.size()) {
+        return std::nullopt;
+    }
+    std::vector<text::Splice> splices;
+    for (size_t i = 0; i < old.size(); ++i) {
+        const CatalogueRegion& region = catalogue[i];
+        const ValuePlaces& places = placed.places[i];
+        // The old values stand where the reading found them, byte for byte.
+        if (region.name != old[i].name || !text::IsPrintableAscii(region.servers) ||
+            !text::IsPrintableAscii(region.cmHost) ||
+            bytes.substr(places.serversAt, old[i].servers.size()) != old[i].servers ||
+            bytes.substr(places.cmHostAt, old[i].cmHost.size()) != old[i].cmHost) {
+            return std::nullopt;
+        }
+        splices.push_back({places.serversAt, old[i].servers.size(), region.servers});
+        splices.push_back({places.cmHostAt, old[i].cmHost.size(), region.cmHost});
+    }
+    return text::Spliced(bytes, std::move(splices));
 }
 
 std::string ServerListText(const Catalogue& catalogue) {

@@ -75,6 +75,15 @@ files::Path ServerListPath(files::PathView executablePath);
 // regions that have both values; a region with only one of them is left out.
 ServerListReading ReadServerList(std::string_view bytes);
 
+// `bytes`, a file that ReadServerList reads as usable, with the values of its regions
+// replaced in place by those of `catalogue`: the file's catalogue (the same names in the same
+// order) with new values. For each region only the value of its server-list line and of its
+// CM line in force (of a repeated key, the last line) changes; the keys, the blanks after a
+// value, the line ends and every other byte stay, and so does the file's encoding (the
+// values are ASCII, the same bytes in UTF-8 and in code page 936). nullopt when the file is
+// not usable, the names differ from the file's, or a value is not printable ASCII.
+std::optional<std::string> ReplaceRegionValues(std::string_view bytes, const Catalogue& catalogue);
+
 // The catalogue in the layout of the built-in catalogue text (code page 936): "[Server]",
 // then for each region its server line, its CM line and an empty line except after the last;
 // CR LF between lines and none after the last. ReadServerList reads it back as `catalogue`.

@@ -99,14 +99,18 @@ RefreshResult MergeAnswers(const std::vector<CatalogueRegion>& regions,
         if (!code.empty()) {
             entries = EntriesOf(code, DirectoryQueryFor(code), answers);
         }
-        if (entries.empty()) {
+        // Entries of the code that give neither value (only another datacenter's hosts, say)
+        // refresh nothing: the region keeps its values and counts as kept.
+        std::string servers = ServerList(entries);
+        std::string host = CmHost(entries, code);
+        if (servers.empty() && host.empty()) {
             result.kept.push_back(region.name);
             continue;
         }
-        if (std::string servers = ServerList(entries); !servers.empty()) {
+        if (!servers.empty()) {
             region.servers = std::move(servers);
         }
-        if (std::string host = CmHost(entries, code); !host.empty()) {
+        if (!host.empty()) {
             region.cmHost = std::move(host);
         }
         result.refreshed.push_back(region.name);

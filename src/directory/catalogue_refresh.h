@@ -30,16 +30,17 @@ struct QueryAnswer {
 
 struct RefreshResult {
     std::vector<CatalogueRegion> regions;  // same names, same order
-    std::vector<std::string> refreshed;    // names of the regions that got entries
-    std::vector<std::string> kept;         // names of the regions that kept their values
+    std::vector<std::string> refreshed;    // names of the regions that got a new value
+    std::vector<std::string> kept;         // names of the regions that kept both values
 };
 
 // Folds the answers into the regions. A region's entries are those whose dc code is the
-// region's code, from its own query's answer first, then from the others in order. A region
-// with entries takes as server list the IPv4 endpoints, without repeats, at most
-// kMaxServersPerRegion (or keeps its list when there are none), and as CM host the first
-// WebSocket endpoint on port 443, else the first WebSocket endpoint (or keeps its host when
-// there is none). Every other region keeps both values.
+// region's code, from its own query's answer first, then from the others in order. Its server
+// list is then the IPv4 endpoints of those entries, without repeats, at most
+// kMaxServersPerRegion, and its CM host the first WebSocket endpoint of its own code on port
+// 443, else the first WebSocket endpoint of its own code. A region that gets either value is
+// refreshed and keeps the other one when it got none; a region that gets neither (no entries,
+// or only WebSocket hosts of other datacenters) is kept with both values.
 RefreshResult MergeAnswers(const std::vector<CatalogueRegion>& regions,
                            const std::vector<QueryAnswer>& answers);
 

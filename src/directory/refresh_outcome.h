@@ -21,7 +21,7 @@ enum class RefreshFault {
     kNotJson,        // not a JSON text
     kBadShape,       // JSON, but not the directory's answer
     kNotSuccess,     // the answer's "success" is not true
-    kNoEntries,      // answers, but no region got an entry
+    kNoEntries,      // answers, but no region got a value from them
     kOther,          // any other failure of the connection
 };
 

@@ -1,5 +1,7 @@
 #include "text/byte_text.h"
 
+#include <algorithm>
+
 namespace zandrel::text {
 namespace {
 
@@ -90,6 +92,28 @@ std::string AsciiLower(std::string_view text) {
         }
     }
     return result;
+}
+
+std::string Spliced(std::string_view text, std::vector<Splice> splices) {
+    std::stable_sort(splices.begin(), splices.end(),
+                     [](const Splice& a, const Splice& b) { return a.at < b.at; });
+    std::string result;
+    size_t copied = 0;
+    for (const Splice& splice : splices) {
+        result.append(text.substr(copied, splice.at - copied)).append(splice.with);
+        copied = splice.at + splice.size;
+    }
+    result.append(text.substr(copied));
+    return result;
+}
+
+bool IsPrintableAscii(std::string_view text) {
+    for (char c : text) {
+        if (c < ' ' || c > '~') {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace zandrel::text

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The program's text: raw bytes read as code page 936. A byte of 0x80 or more starts a
 // two-byte character and takes the next byte with it (unless it is the last byte of the
@@ -38,5 +39,21 @@ bool IsBlank(std::string_view text);
 // `text` with the ASCII letters A to Z made lower case; every other byte, and both bytes of
 // every two-byte character, unchanged.
 std::string AsciiLower(std::string_view text);
+
+// One change of a text: the `size` bytes at `at` become `with`.
+struct Splice {
+    size_t at;
+    size_t size;
+    std::string with;
+};
+
+// `text` with `splices` made, which lie inside it and do not overlap; splices at the same
+// place are made in their order, so an insertion listed after a replacement that ends where
+// it stands follows the replacement.
+std::string Spliced(std::string_view text, std::vector<Splice> splices);
+
+// True when every byte of `text` is a printable ASCII character (0x20 to 0x7E): the same bytes
+// in code page 936 and in UTF-8, and never a line end.
+bool IsPrintableAscii(std::string_view text);
 
 }  // namespace zandrel::text

@@ -128,6 +128,27 @@ TEST(MergeAnswers, NeverMovesARegionToAnotherDatacentersHost) {
     EXPECT_EQ(result.regions[0].cmHost, "ext1-hkg1.steamserver.net:443");
 }
 
+TEST(MergeAnswers, EntriesWithoutAUsableValueRefreshNothing) {
+    const std::vector<CatalogueRegion> regions = {
+        {"Hong Kong", "9.9.9.1:27017", "ext1-hkg1.steamserver.net:443"},
+        {"Paris", "9.9.9.2:27017", "ext1-par1.steamserver.net:443"},
+    };
+    const std::vector<std::vector<CmListEntry>> answers = {
+        // Entries of the code, but only WebSocket hosts of other datacenters.
+        {{"hkg1", CmKind::kWebSocket, "ext1-sgp1.steamserver.net:443"},
+         {"par1", CmKind::kWebSocket, "ext1-hkg1.steamserver.net:443"}},
+        // A netfilter endpoint and a host of the region's code, under another dc.
+        {{"sgp1", CmKind::kNetfilter, "1.2.3.4:27017"},
+         {"sgp1", CmKind::kWebSocket, "ext1-hkg1.steamserver.net:443"}},
+    };
+    for (const std::vector<CmListEntry>& entries : answers) {
+        RefreshResult result = MergeAnswers(regions, {{"cellid=33", entries}});
+        EXPECT_EQ(result.regions, regions);
+        EXPECT_TRUE(result.refreshed.empty()) << result.refreshed.front();
+        EXPECT_EQ(result.kept, (Names{"Hong Kong", "Paris"}));
+    }
+}
+
 TEST(MergeAnswers, TakesAtMostTheLimitOfServers) {
     QueryAnswer answer{"cellid=33", {}};
     for (int i = 1; i <= 100; ++i) {

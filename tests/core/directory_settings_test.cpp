@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../support/file_bytes.h"
 
@@ -41,7 +43,7 @@ TEST(RefreshedFileBytes, AreTheCatalogueInUtf8AndTheDirectorySection) {
         {"Paris", "162.254.197.40:27017", "ext1-par1.steamserver.net:443"},
     };
     std::optional<std::string> bytes =
-        RefreshedFileBytes(catalogue, "http://127.0.0.9:8080", "2026-04-01 09:05:07 UTC");
+        RefreshedFileBytes("", catalogue, "http://127.0.0.9:8080", "2026-04-01 09:05:07 UTC");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes,
               test_support::ReadBytes(std::string(ZANDREL_TEST_DATA) + "/directory/refreshed.ini"));
@@ -52,10 +54,106 @@ TEST(RefreshedFileBytes, RefuseACatalogueTheFileCouldNotHold) {
     for (size_t i = 0; i <= data::kServerListMaxRegions; ++i) {
         tooMany.push_back({"R" + std::to_string(i), "1.2.3.4:27017", "a-b.steamserver.net:443"});
     }
-    EXPECT_FALSE(RefreshedFileBytes(tooMany, "https://api.steampowered.com", "x"));
+    EXPECT_FALSE(RefreshedFileBytes("", tooMany, "https://api.steampowered.com", "x"));
     // A name with a lone lead byte has no UTF-8 form.
-    EXPECT_FALSE(RefreshedFileBytes({{"\xCF", "1.2.3.4:27017", "a-b.steamserver.net:443"}},
+    EXPECT_FALSE(RefreshedFileBytes("", {{"\xCF", "1.2.3.4:27017", "a-b.steamserver.net:443"}},
                                     "https://api.steampowered.com", "x"));
+}
+
+constexpr char kAddress[] = "http://127.0.0.9:8080";
+constexpr char kUpdated[] = "2026-04-01 09:05:07 UTC";
+
+std::string RefreshFixture(const std::string& name) {
+    return test_support::ReadBytes(std::string(ZANDREL_TEST_DATA) + "/refresh/" + name)
+        .value_or("");
+}
+
+// A file before a refresh (<name>.in.ini), the regions that the refresh gave new values (names
+// in code page 936) and the file after it (<name>.out.ini).
+struct GoldenCase {
+    const char* name;
+    data::Catalogue refreshed;
+};
+
+const data::CatalogueRegion kHongKong = {"\xCF\xE3\xB8\xDB", "10.0.0.1:27017;10.0.0.2:27018",
+                                         "ext9-hkg1.steamserver.net:443"};  // 香港
+const GoldenCase kGoldenCases[] = {
+    {"user_lines", {kHongKong}},
+    {"code_page_936",
+     {{"\xD0\xC2\xBC\xD3\xC6\xC2", "10.0.0.3:27017", "ext9-sgp1.steamserver.net:443"}}},
+    {"utf8_no_mark", {kHongKong}},
+    {"repeated_keys", {kHongKong}},
+    {"spaced",
+     {kHongKong,  // 新加坡, with the blank before its "=" as part of its name
+      {"\xD0\xC2\xBC\xD3\xC6\xC2 ", "10.0.0.3:27017", "ext9-sgp1.steamserver.net:443"}}},
+    {"missing_keys", {kHongKong}},
+    {"blank_address", {kHongKong}},
+    {"cr_ends", {{"Paris", "10.0.0.4:27017", "ext9-par1.steamserver.net:443"}}},
+};
+
+TEST(RefreshedFileBytes, ChangeOnlyTheRefreshedValuesAndTheDirectoryKeysInPlace) {
+    for (const GoldenCase& c : kGoldenCases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = RefreshFixture(std::string(c.name) + ".in.ini");
+        const std::string after = RefreshFixture(std::string(c.name) + ".out.ini");
+        ASSERT_FALSE(before.empty());
+        ASSERT_FALSE(after.empty());
+        const data::ServerListReading reading = data::ReadServerList(before);
+        ASSERT_TRUE(reading.Usable());
+        // The same values are the same bytes.
+        EXPECT_EQ(data::ReplaceRegionValues(before, reading.catalogue), before);
+
+        data::Catalogue catalogue = reading.catalogue;
+        for (const data::CatalogueRegion& refreshed : c.refreshed) {
+            auto region = std::find_if(catalogue.begin(), catalogue.end(),
+                                       [&](const auto& r) { return r.name == refreshed.name; });
+            ASSERT_NE(region, catalogue.end()) << refreshed.name;
+            *region = refreshed;
+        }
+        EXPECT_EQ(RefreshedFileBytes(before, catalogue, kAddress, kUpdated), after);
+    }
+}
+
+TEST(RefreshedFileBytes, RefuseWhatTheFileCouldNotHoldAndLeaveItAsItIs) {
+    const std::string before = RefreshFixture("user_lines.in.ini");
+    const data::Catalogue catalogue = data::ReadServerList(before).catalogue;
+    ASSERT_EQ(catalogue.size(), 2u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        data::Catalogue catalogue;
+        std::string address;
+    };
+    data::Catalogue renamed = catalogue;
+    renamed[1].name = "Paris";
+    data::Catalogue badServers = catalogue;
+    badServers[0].servers = "10.0.0.1";
+    data::Catalogue lineInValue = catalogue;
+    lineInValue[0].servers = "10.0.0.1:27017\r\nX=1.2.3.4:1";
+    data::Catalogue tooMany = catalogue;
+    tooMany[0].servers = "10.0.0.1:27017";
+    for (int i = 2; i <= 33; ++i) {
+        tooMany[0].servers += ";10.0.0." + std::to_string(i) + ":27017";
+    }
+    data::Catalogue tooLarge = catalogue;
+    tooLarge[0].cmHost = std::string(data::kServerListMaxBytes, 'a') + ".steamserver.net:443";
+    const Case cases[] = {
+        {"an unusable file", "[Server]\r\nA=1.2.3.4\r\nA_CM=a.steamserver.net:443\r\n", catalogue,
+         kAddress},
+        {"another region", before, renamed, kAddress},
+        {"one region less", before, {catalogue[0]}, kAddress},
+        {"a server list that is not one", before, badServers, kAddress},
+        {"a line end in a value", before, lineInValue, kAddress},
+        {"more addresses than a region holds", before, tooMany, kAddress},
+        {"a file over its size limit", before, tooLarge, kAddress},
+        {"a line end in the address", before, catalogue, "http://a.example\r\n[Server]"},
+        {"a blank address", before, catalogue, " "},
+        {"a two-byte address", before, catalogue, "http://\xCF\xE3.example"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(RefreshedFileBytes(c.bytes, c.catalogue, c.address, kUpdated)) << c.what;
+    }
+    EXPECT_FALSE(RefreshedFileBytes(before, catalogue, kAddress, "2026\n[Server]")) << "updated";
 }
 
 }  // namespace

@@ -59,5 +59,16 @@ TEST(FoldReplies, NamesTheFirstFailureWhenNothingWasRefreshed) {
     }
 }
 
+TEST(FoldReplies, AnswersWithoutAUsableValueGiveNoEntries) {
+    // Hong Kong's datacenter lists only another datacenter's WebSocket host.
+    const char otherHost[] =
+        R"({"response":{"serverlist":[{"endpoint":"ext1-sgp1.steamserver.net:443",)"
+        R"("type":"websockets","dc":"hkg1"}],"success":true}})";
+    RefreshOutcome outcome = FoldReplies(kRegions, kQueries, {Ok(otherHost), Ok(kEmpty)});
+    EXPECT_EQ(outcome.fault, RefreshFault::kNoEntries);
+    EXPECT_TRUE(outcome.result.refreshed.empty());
+    EXPECT_EQ(outcome.result.regions, kRegions);
+}
+
 }  // namespace
 }  // namespace zandrel::directory

@@ -1,9 +1,10 @@
 // Journeys through "更新服务器列表" of the real zandrel.exe: a Steam_servers.ini beside it
 // points the directory setting at a stand-in directory on loopback (plain HTTP), whose
 // recorded answers name stand-in CMs on 127.0.0.x. The menu item, the box, the file's new
-// bytes, the list and the response-time round over the new addresses; a slow, a failing, a
-// malformed, an oversized and an unreachable directory (box, file untouched); an unusable
-// file; the window answering and Esc ending the program during a refresh.
+// bytes (the user's own lines kept), the list and the response-time round over the new
+// addresses; a slow, a failing, a malformed, an oversized and an unreachable directory, and
+// answers without a usable server (box, file untouched); an unusable file; the window
+// answering and Esc ending the program during a refresh.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -103,10 +104,10 @@ class ServerListRefreshTest : public MainWindowFixture {
         }
     }
 
-    // Starts the stand-in directory in `mode` and the program with a file that names it.
-    void StartWithDirectory(const std::string& mode) {
-        directory =
-            std::make_unique<StandInDirectory>("127.0.0.90", mode, DataFolder(), replacements);
+    // Starts the stand-in directory in `mode` (with the recorded answers of `answers`) and the
+    // program with a file that names it.
+    void StartWithDirectory(const std::string& mode, const std::wstring& answers = DataFolder()) {
+        directory = std::make_unique<StandInDirectory>("127.0.0.90", mode, answers, replacements);
         ASSERT_TRUE(directory->Listening());
         StartWithAddress(directory->Url());
     }
@@ -202,7 +203,9 @@ TEST_F(ServerListRefreshTest, TakesEachRegionsCmsWritesTheFileAndMeasuresThem) {
                             "GET /ISteamDirectory/GetCMListForConnect/v1/?cellid=35 HTTP/1.1",
                         }));
 
-    // The file: the golden bytes, then the time of the refresh.
+    // The file: the golden bytes, then the time of the refresh. Only the refreshed values and
+    // the new Updated line differ from the file before: the user's comments, the one-line
+    // region and the other section stay byte for byte.
     const std::string expected =
         Replaced(ReadFileBytes(DataFile(L"after-without-time.ini")).value_or(""), replacements);
     const std::string written = folder.ReadFile(kServerFile).value_or("");
@@ -249,6 +252,21 @@ TEST_F(ServerListRefreshTest, ADirectoryThatFailsLeavesTheFileByteForByte) {
         CloseWithAltF4();
         replacements.pop_back();  // the directory's address
     }
+}
+
+TEST_F(ServerListRefreshTest, AnswersWithoutAUsableServerLeaveTheFileByteForByte) {
+    // Hong Kong's datacenter names only another datacenter's WebSocket host; the other cells
+    // list nothing.
+    ASSERT_NO_FATAL_FAILURE(StartWithDirectory("answers", DataFolder() + L"\\unusable"));
+    ChooseRefresh();
+    const MessageBoxContents box = TakeBox();
+    EXPECT_EQ(box.title, kBoxTitle);
+    EXPECT_EQ(box.text, L"Steam 目录（" + Wide(directory->Url()) +
+                            L"）的应答中没有任何一个地区的服务器。" + kUnchanged);
+    EXPECT_EQ(directory->Requests().size(), 4u);
+    ExpectFileUntouched();
+    EXPECT_EQ(RemoteListView(list).Rows(), kRegions);
+    CloseWithAltF4();
 }
 
 TEST_F(ServerListRefreshTest, AnUnreachableDirectoryIsNamed) {
