@@ -135,9 +135,11 @@ HWND InputTarget(const INPUT& input) {
 // Waits until the thread of `target` has taken every input queued for it so far. A window is
 // painted only when its thread's queue holds no sent, posted or input message (Windows and
 // Wine's server hand out WM_PAINT after all of them), so once a part of it that was marked
-// for painting is clean again, the input ahead of it has been handled. Windows of this
-// process are never waited for, as this thread would have to paint them; a thread that does
-// not paint within the limit (busy in a long call, or gone) is not waited for any longer.
+// for painting is clean again, the input ahead of it has been taken and dispatched. A handler
+// that pumps messages itself may still be running then (its pump paints too), so what it
+// does is still waited for as a condition. Windows of this process are never waited for, as
+// this thread would have to paint them; a thread that does not paint within the limit (busy
+// in a long call, or gone) is not waited for any longer.
 void WaitUntilTaken(HWND target) {
     constexpr DWORD kTakenLimitMs = 3000;
     HWND root = target != nullptr ? ::GetAncestor(target, GA_ROOT) : nullptr;

@@ -181,8 +181,8 @@ POINT MenuItemCentre(HWND menu, int index, int count);
 
 // Real input, through the system's input path. Points are in the client coordinates of
 // `window`. Each event is handed over on its own, and the next one waits until the thread of
-// the window that takes it (another process's) has handled it, within a limit of a few
-// seconds.
+// the window that takes it (another process's) has taken it from its queue and dispatched
+// it, within a limit of a few seconds.
 enum class MouseButton { kLeft, kRight };
 POINT ClientToScreenPoint(HWND window, POINT clientPoint);
 void MoveMouse(POINT screenPoint);
