@@ -225,6 +225,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "A"}),
     [](const testing::TestParamInfo<Unusable>& param) { return std::string(param.param.name); });
 
+// A file without a mark whose only non-ASCII text is these names is code page 936: 中 (D6 D0)
+// and 頎丂 (ED A0 81 40), whose bytes begin like UTF-8 but are not well-formed UTF-8.
+TEST(ServerListFile, CodePage936NamesThatBeginLikeUtf8AreCodePage936) {
+    for (const std::string& name : {"\xD6\xD0"s, "\xED\xA0\x81\x40"s}) {
+        const ServerListReading reading = ReadServerList(
+            "[Server]\r\n" + name + "=1.2.3.4:27017\r\n" + name + "_CM=a.steamserver.net:443\r\n");
+        ASSERT_TRUE(reading.Usable()) << static_cast<int>(reading.problem);
+        EXPECT_EQ(reading.catalogue, (Catalogue{{name, "1.2.3.4:27017", "a.steamserver.net:443"}}));
+    }
+}
+
 TEST(ServerListFile, LimitsThemselvesAreAllowed) {
     EXPECT_TRUE(ReadServerList(ManyRegions(64)).Usable());
     EXPECT_TRUE(ReadServerList(ManyAddresses(32)).Usable());
