@@ -42,26 +42,66 @@ TEST(RegionCode, IsTheSuffixOfTheHostLabel) {
     }
 }
 
+// Steam's cell ids of the catalogue's datacenters, as the client's CellMap.vdf gives them.
 TEST(DirectoryQueryFor, GivesSteamsCellIds) {
-    EXPECT_EQ(DirectoryQueryFor("hkg1"), "cellid=33");
-    EXPECT_EQ(DirectoryQueryFor("lhr1"), "cellid=4");
-    EXPECT_EQ(DirectoryQueryFor("lux1"), "cellid=129");
-    EXPECT_EQ(DirectoryQueryFor("sha2"), "cellid=47&realm=steamchina");
-    EXPECT_EQ(DirectoryQueryFor("ord1"), "");
-    EXPECT_EQ(DirectoryQueryFor(""), "");
+    struct Case {
+        const char* code;
+        const char* query;
+    };
+    const Case cases[] = {
+        {"lhr1", "cellid=4"},                    // London
+        {"fra1", "cellid=5"},                    // Frankfurt
+        {"ams1", "cellid=15"},                   // Netherlands
+        {"sea1", "cellid=31"},                   // Seattle
+        {"tyo3", "cellid=32"},                   // Japan
+        {"hkg1", "cellid=33"},                   // Hong Kong
+        {"sgp1", "cellid=35"},                   // Singapore
+        {"waw1", "cellid=38"},                   // Poland
+        {"mad1", "cellid=40"},                   // Spain
+        {"sha2", "cellid=47&realm=steamchina"},  // China, Shanghai
+        {"syd1", "cellid=52"},                   // Sydney
+        {"iad1", "cellid=63"},                   // Washington DC
+        {"lax1", "cellid=64"},                   // Los Angeles
+        {"dfw1", "cellid=65"},                   // Dallas
+        {"sto1", "cellid=66"},                   // Sweden
+        {"vie1", "cellid=92"},                   // Austria
+        {"lux1", "cellid=129"},                  // Luxembourg
+        {"ord1", ""},
+        {"HKG1", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DirectoryQueryFor(c.code), c.query) << c.code;
+    }
 }
 
 TEST(PlanQueries, AsksOnceForEachCellInRegionOrder) {
-    const std::vector<CatalogueRegion> regions = {
-        {"Wuxi A", "1.1.1.1:27017", "cm1-cu-sha2.steamserver.net:443"},
-        {"Wuxi B", "1.1.1.2:27017", "cm1-ct-sha2.steamserver.net:443"},
-        {"Hong Kong", "1.1.1.3:27017", "ext1-hkg1.steamserver.net:443"},
-        {"Chicago", "1.1.1.4:27017", "ext1-ord1.steamserver.net:443"},
-        {"Paris", "1.1.1.5:27017", "ext1-par1.steamserver.net:443"},
-        {"No code", "1.1.1.6:27017", "cm.steamserver.net:443"},
-        {"Hong Kong 2", "1.1.1.7:27017", "ext2-hkg1.steamserver.net:443"},
+    struct Case {
+        const char* name;
+        std::vector<CatalogueRegion> regions;
+        Names queries;
     };
-    EXPECT_EQ(PlanQueries(regions), (Names{"cellid=47&realm=steamchina", "cellid=33", ""}));
+    const Case cases[] = {
+        // A region without a code asks nothing, not even the query of the asker's location.
+        {"NoCodeAsksNothing",
+         {{"No code", "1.1.1.6:27017", "cm.steamserver.net:443"},
+          {"Hong Kong", "1.1.1.3:27017", "ext1-hkg1.steamserver.net:443"},
+          {"Empty host", "1.1.1.8:27017", ""}},
+         {"cellid=33"}},
+        {"OnlyNoCode", {{"No code", "1.1.1.6:27017", "cm.steamserver.net:443"}}, {}},
+        {"EachCellOnce",
+         {{"Wuxi A", "1.1.1.1:27017", "cm1-cu-sha2.steamserver.net:443"},
+          {"Wuxi B", "1.1.1.2:27017", "cm1-ct-sha2.steamserver.net:443"},
+          {"Hong Kong", "1.1.1.3:27017", "ext1-hkg1.steamserver.net:443"},
+          {"Chicago", "1.1.1.4:27017", "ext1-ord1.steamserver.net:443"},
+          {"Paris", "1.1.1.5:27017", "ext1-par1.steamserver.net:443"},
+          {"No code", "1.1.1.6:27017", "cm.steamserver.net:443"},
+          {"Hong Kong 2", "1.1.1.7:27017", "ext2-hkg1.steamserver.net:443"}},
+         {"cellid=47&realm=steamchina", "cellid=33", ""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlanQueries(c.regions), c.queries) << c.name;
+    }
 }
 
 TEST(MergeAnswers, RefreshesKeepsAndTakesUserRegionsByCode) {

@@ -178,21 +178,30 @@ TEST(ReadCmListAnswer, SkipsEveryEntryItCannotTrust) {
 }
 
 TEST(ReadCmListAnswer, TakesTheEdgesOfWhatIsValid) {
-    const std::string taken[] = {
-        Entry("0.0.0.0:1", "netfilter", "hkg1"),
-        Entry("255.255.255.255:65535", "netfilter", "hkg1"),
-        Entry("127.0.0.5:27017", "netfilter", "hkg1"),
-        Entry("a.steamserver.net:1", "websockets", "hkg1"),
-        Entry("cm-1.x-y.steamserver.net:443", "websockets", "hkg1"),
-        Entry(std::string(63, 'a') + ".steamserver.net:443", "websockets", "hkg1"),
-        // The dc code is compared in lower case; other members are free.
-        Entry("1.2.3.4:27017", "netfilter", "HKG1"),
-        R"({"endpoint":"1.2.3.4:27017","type":"netfilter","dc":"hkg1","load":"x","extra":[{}]})",
+    struct Taken {
+        std::string entry;
+        std::string dc;
     };
-    for (const std::string& entry : taken) {
-        CmListAnswer answer = ReadCmListAnswer(WithEntry(entry));
-        ASSERT_EQ(answer.entries.size(), 1u) << entry;
-        EXPECT_EQ(answer.entries[0].dc, "hkg1") << entry;
+    const Taken taken[] = {
+        {Entry("0.0.0.0:1", "netfilter", "hkg1"), "hkg1"},
+        {Entry("255.255.255.255:65535", "netfilter", "hkg1"), "hkg1"},
+        {Entry("127.0.0.5:27017", "netfilter", "hkg1"), "hkg1"},
+        {Entry("a.steamserver.net:1", "websockets", "hkg1"), "hkg1"},
+        {Entry("cm-1.x-y.steamserver.net:443", "websockets", "hkg1"), "hkg1"},
+        {Entry(std::string(63, 'a') + ".steamserver.net:443", "websockets", "hkg1"), "hkg1"},
+        // The dc code is compared in lower case; other members are free.
+        {Entry("1.2.3.4:27017", "netfilter", "HKG1"), "hkg1"},
+        {R"({"endpoint":"1.2.3.4:27017","type":"netfilter","dc":"hkg1","load":"x","extra":[{}]})",
+         "hkg1"},
+        // The shortest and the longest dc codes.
+        {Entry("1.2.3.4:27017", "netfilter", "a"), "a"},
+        {Entry("1.2.3.4:27017", "netfilter", std::string(31, 'a') + "Z"),
+         std::string(31, 'a') + "z"},
+    };
+    for (const Taken& each : taken) {
+        CmListAnswer answer = ReadCmListAnswer(WithEntry(each.entry));
+        ASSERT_EQ(answer.entries.size(), 1u) << each.entry;
+        EXPECT_EQ(answer.entries[0].dc, each.dc) << each.entry;
     }
 }
 

@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                                          GoldenCase{"lead_byte_takes_lf"},
                                          GoldenCase{"lead_byte_hides_match"},
                                          GoldenCase{"lead_byte_at_end", false},
+                                         GoldenCase{"lead_byte_takes_last_lf"},
+                                         GoldenCase{"no_lf_two_byte_end"},
                                          GoldenCase{"two_byte_text"},
                                          GoldenCase{"zero_bytes"}),
                          [](const testing::TestParamInfo<GoldenCase>& caseInfo) {

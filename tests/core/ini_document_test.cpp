@@ -280,8 +280,7 @@ TEST_F(IniDocumentFiles, BlankPathsFailToLoadAndToSave) {
 // written where a blank name would land (the current folder), though the document holds
 // entries. A full-width space is a legal file name on both systems, so it would show up.
 TEST_F(IniDocumentFiles, BlankBoundPathWritesNothingAtDestruction) {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
+    const test_support::WorkingFolder inFolder(folder.Path());
     for (const files::Path& path : {TestPath(u8" "), TestPath(u8"  "), kFullWidthSpace}) {
         {
             IniDocument doc;
@@ -291,7 +290,6 @@ TEST_F(IniDocumentFiles, BlankBoundPathWritesNothingAtDestruction) {
         }
         EXPECT_THAT(folder.Names(), IsEmpty()) << ::testing::PrintToString(path);
     }
-    std::filesystem::current_path(previous);
 }
 
 TEST_F(IniDocumentFiles, SaveFileReplacesTheWholeFileAndLeavesNoTemporaryFile) {

@@ -43,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\x00\x01"s, "\x00\x00VT"s, "01"},
                    HeaderVerdict::kCmHeader},
         HeaderCase{"LargeLength", {"\xFF\xFF\xFF\xFFVT01"s}, HeaderVerdict::kCmHeader},
+        // A length held in its highest byte: without that byte it would be below 4.
+        HeaderCase{"LengthInTheTopByte", {"\x00\x00\x00\x01VT01"s}, HeaderVerdict::kCmHeader},
+        HeaderCase{"LengthLowAndTopByte", {"\x03\x00\x00\x01VT01"s}, HeaderVerdict::kCmHeader},
         HeaderCase{"ShortRead", {"\x14\x00\x00\x00VT0"s}, HeaderVerdict::kIncomplete},
         HeaderCase{"NothingYet", {""}, HeaderVerdict::kIncomplete},
         HeaderCase{"LengthThree", {"\x03\x00\x00\x00VT01"s}, HeaderVerdict::kNotCm},
@@ -147,6 +150,11 @@ TEST(RoundTally, RegionFigureWhenItsLastAddressSettles) {
     RoundTally tally(counts);
     EXPECT_EQ(tally.Figures()[0].kind, FigureKind::kMeasuring);
     EXPECT_EQ(tally.Figures()[2].kind, FigureKind::kUnreachable);
+    // An address past the region's last counts for nothing: the region still waits for its
+    // own addresses.
+    EXPECT_EQ(tally.Record(1, 1, Answered(5)), std::nullopt);
+    EXPECT_EQ(tally.Record(0, 2, Answered(5)), std::nullopt);
+    EXPECT_EQ(tally.Figures()[1].kind, FigureKind::kMeasuring);
     EXPECT_EQ(tally.Record(0, 1, Answered(50)), std::nullopt);
     // The same address twice counts once.
     EXPECT_EQ(tally.Record(0, 1, Answered(5)), std::nullopt);

@@ -38,6 +38,13 @@ Catalogue TwoRegionsCatalogue() {
             {std::string(kSingapore936), "10.0.0.1:443", "ext2-sgp1.steamserver.net:27017"}};
 }
 
+// `text` followed by a line of spaces that brings it to `size` bytes.
+std::string AtSize(std::string text, size_t size) {
+    text.append("\r\n");
+    text.resize(size, ' ');
+    return text;
+}
+
 struct Usable {
     const char* name;
     std::string bytes;
@@ -83,7 +90,27 @@ INSTANTIATE_TEST_SUITE_P(
                    .append(kHongKong936)
                    .append("=1.2.3.4:27017;1.2.3.4:27018;1.2.3.5:27019\r\n[Server2]\r\n")
                    .append(kHongKong936)
-                   .append("=bad\r\n")}),
+                   .append("=bad\r\n")},
+        // A repeated CM key keeps its last value, as every repeated key does.
+        Usable{"RepeatedCmKey", "[Server]\r\n"s.append(kHongKong936)
+                                    .append("_CM=ext9-old.steamserver.net:443\r\n")
+                                    .append(kSingapore936)
+                                    .append("_CM=ext9-old.steamserver.net:443\r\n")
+                                    .append(TwoRegions(kHongKong936, kSingapore936).substr(10))},
+        // Text that code page 936 cannot hold, or that is no code page 936 text, counts only
+        // on a key line of section Server: before the first header, in other sections and on
+        // a line without "=" it is ignored like the rest of such lines.
+        Usable{"Utf8UnconvertibleOutsideServerKeys",
+               "\xF0\x9F\x98\x80=1\r\n[Other]\r\n\xF0\x9F\x98\x80=1\r\n[\xF0\x9F\x98\x80]\r\n"
+               "k=\xF0\x9F\x98\x80\r\n"s.append(TwoRegions(kHongKongUtf8, kSingaporeUtf8))
+                   .append("\xF0\x9F\x98\x80 no key\r\n[Other]\r\nx=\xF0\x9F\x98\x80\r\n")},
+        Usable{"CodePage936UnreadableOutsideServerKeys",
+               "\xFF\xFF=1\r\n[Other]\r\n\xFF\xFF=1\r\n[\xFF\xFF]\r\nk=\xFF\xFF\r\n"s
+                   .append(TwoRegions(kHongKong936, kSingapore936))
+                   .append("\xFF\xFF no key\r\n[Other]\r\nx=\xFF\xFF\r\n")},
+        // The size limit itself is allowed.
+        Usable{"ExactlyTheSizeLimit",
+               AtSize(TwoRegions(kHongKong936, kSingapore936), kServerListMaxBytes)}),
     [](const testing::TestParamInfo<Usable>& param) { return std::string(param.param.name); });
 
 struct Unusable {
@@ -171,10 +198,21 @@ INSTANTIATE_TEST_SUITE_P(
                  ServerListProblem::kBadCmHost, 4, "a.STEAMSERVER.NET:443"},
         Unusable{"CmHostNoLabel", WithCmHost(".steamserver.net:443"), ServerListProblem::kBadCmHost,
                  4, ".steamserver.net:443"},
+        // Every label of the host holds something.
+        Unusable{"CmHostEmptyLastLabel", WithCmHost("a..steamserver.net:443"),
+                 ServerListProblem::kBadCmHost, 4, "a..steamserver.net:443"},
+        Unusable{"CmHostEmptyInnerLabel", WithCmHost("a..b.steamserver.net:443"),
+                 ServerListProblem::kBadCmHost, 4, "a..b.steamserver.net:443"},
+        Unusable{"CmHostEmptyFirstLabel", WithCmHost(".a.steamserver.net:443"),
+                 ServerListProblem::kBadCmHost, 4, ".a.steamserver.net:443"},
         Unusable{"CmHostBlank", WithCmHost("a b.steamserver.net:443"),
                  ServerListProblem::kBadCmHost, 4, "a b.steamserver.net:443"},
         Unusable{"Utf16", "\xFF\xFE[\0S\0"s, ServerListProblem::kUtf16, 0, ""},
+        Unusable{"Utf16BigEndian", "\xFE\xFF\0[\0S"s, ServerListProblem::kUtf16, 0, ""},
         Unusable{"TooLarge", "[Server]\r\n" + std::string(kServerListMaxBytes, ' '),
+                 ServerListProblem::kTooLarge, 0, ""},
+        Unusable{"OneByteOverTheSizeLimit",
+                 AtSize(TwoRegions(kHongKong936, kSingapore936), kServerListMaxBytes + 1),
                  ServerListProblem::kTooLarge, 0, ""},
         // FF FF is no character of code page 936, and the file is no UTF-8 either.
         Unusable{"NotCodePage936", "[Server]\r\n\r\n\xFF\xFF=1.2.3.4:1\r\n",
@@ -186,6 +224,17 @@ INSTANTIATE_TEST_SUITE_P(
         Unusable{"TooManyAddresses", ManyAddresses(33), ServerListProblem::kTooManyAddresses, 3,
                  "A"}),
     [](const testing::TestParamInfo<Unusable>& param) { return std::string(param.param.name); });
+
+// A file without a mark whose only non-ASCII text is these names is code page 936: 中 (D6 D0)
+// and 頎丂 (ED A0 81 40), whose bytes begin like UTF-8 but are not well-formed UTF-8.
+TEST(ServerListFile, CodePage936NamesThatBeginLikeUtf8AreCodePage936) {
+    for (const std::string& name : {"\xD6\xD0"s, "\xED\xA0\x81\x40"s}) {
+        const ServerListReading reading = ReadServerList(
+            "[Server]\r\n" + name + "=1.2.3.4:27017\r\n" + name + "_CM=a.steamserver.net:443\r\n");
+        ASSERT_TRUE(reading.Usable()) << static_cast<int>(reading.problem);
+        EXPECT_EQ(reading.catalogue, (Catalogue{{name, "1.2.3.4:27017", "a.steamserver.net:443"}}));
+    }
+}
 
 TEST(ServerListFile, LimitsThemselvesAreAllowed) {
     EXPECT_TRUE(ReadServerList(ManyRegions(64)).Usable());

@@ -62,4 +62,23 @@ class TempFolder {
     std::filesystem::path path;
 };
 
+// Makes `folder` the working folder while it lives, and then the one before it again, also
+// when a failed assertion leaves the test early.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    ~WorkingFolder() {
+        std::error_code error;
+        std::filesystem::current_path(previous, error);
+    }
+
+  private:
+    std::filesystem::path previous;
+};
+
 }  // namespace zandrel::test_support

@@ -222,7 +222,8 @@ class KillCampaign : public testing::Test, protected MainWindow, protected Launc
         const int toReplace = static_cast<int>(before.size());
         Window timing;
         bool started = false;
-        // Polls without pausing, to see the moments as they come; bounded like every wait.
+        // Polls every millisecond or so, to see the moments as they come without taking a
+        // core from the rewrite it times; bounded like every wait.
         bool done = false;
         while (!done && NowMs() - clientEnded < kDefaultTimeoutMs) {
             const int replaced = replacedCount();
@@ -233,6 +234,8 @@ class KillCampaign : public testing::Test, protected MainWindow, protected Launc
             if (replaced == toReplace) {
                 timing.lastChangeMs = NowMs() - clientEnded;
                 done = true;
+            } else {
+                ::Sleep(1);
             }
         }
         EXPECT_TRUE(done) << "the launch did not replace every file";

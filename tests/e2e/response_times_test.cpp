@@ -149,12 +149,12 @@ class ResponseTimesTest : public MainWindowFixture {
 
 TEST_F(ResponseTimesTest, FiguresTheMarkOnTheFastestAndMeasuringAgain) {
     const auto fast = Cm("127.0.0.2", CmBehaviour::kAnswer, 30);
-    const auto slower = Cm("127.0.0.3", CmBehaviour::kAnswer, 300);
+    const auto slower = Cm("127.0.0.3", CmBehaviour::kAnswer, 600);
     const auto silent = Cm("127.0.0.4", CmBehaviour::kSilent);
     const auto closed = Cm("127.0.0.5", CmBehaviour::kClosed);
     const auto other = Cm("127.0.0.6", CmBehaviour::kOtherBytes);
     const auto quiet = Cm("127.0.0.7", CmBehaviour::kSilent);
-    const auto slowest = Cm("127.0.0.8", CmBehaviour::kAnswer, 700);
+    const auto slowest = Cm("127.0.0.8", CmBehaviour::kAnswer, 1200);
     ASSERT_TRUE(fast && slower && silent && closed && other && quiet && slowest);
     // The first two names hold the same characters, so only the face tells them apart on
     // screen. The file is UTF-8 without a byte-order mark.
@@ -201,22 +201,34 @@ TEST_F(ResponseTimesTest, FiguresTheMarkOnTheFastestAndMeasuringAgain) {
               client.right);
     EXPECT_FALSE(::GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
 
-    // F5 measures again; a second F5 handled during that round is ignored.
+    // F5 measures again: the rows show "…" until the new figures come. A second F5 handled
+    // during that round is ignored, now and after the round.
     ASSERT_TRUE(InputBatch().Key(VK_F5).Key(VK_F5).Send());
+    ASSERT_TRUE(WaitForFigure(3, kMeasuring));
     ASSERT_TRUE(WaitUntil([&] { return fast->Connections() == 2; }));
     ASSERT_TRUE(WaitForFigure(3, kTimedOut));
     ASSERT_TRUE(WaitUntil([&] { return Figure(2).ends_with(kMark); }));
     EXPECT_EQ(fast->Connections(), 2);
     EXPECT_EQ(silent->Connections(), 2);
+    // No round follows by itself: the figures stay.
+    EXPECT_EQ(Figure(3), kTimedOut);
 
-    // So does "重新测速", the first item of the menu: the rows show "…" again meanwhile.
+    // So does "重新测速", the first item of the menu.
     ChooseMenuItem(0);
+    ASSERT_TRUE(WaitForFigure(3, kMeasuring));
     ASSERT_TRUE(WaitUntil([&] { return fast->Connections() == 3; }));
     EXPECT_TRUE(WaitForFigure(3, kTimedOut));
+    ASSERT_TRUE(WaitUntil([&] { return Figure(2).ends_with(kMark); }));
     EXPECT_EQ(rows.RowCount(), 5);
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+    // Once the program has ended no round can still connect: three rounds in all (the first,
+    // F5's, the menu's), so the second F5 started none, neither at once nor queued behind
+    // the round it met.
+    for (const auto* cm : {&fast, &slower, &silent, &other, &quiet, &slowest}) {
+        EXPECT_EQ((*cm)->Connections(), 3) << (*cm)->Endpoint();
+    }
 }
 
 enum class CloseWay { kEsc, kAltF4, kCloseButton };

@@ -87,10 +87,11 @@ std::optional<int> Milliseconds(const std::wstring& figure) {
 class ServerListRefreshTest : public MainWindowFixture {
   protected:
     void SetUp() override {
-        // The regions' servers before the refresh: refused, so the first round shows them
-        // unreachable. The directory's answers name the answering ones.
+        // The regions' servers before the refresh: they answer with other bytes, so the first
+        // round shows them unreachable, and count the rounds. The directory's answers name
+        // the answering ones.
         for (const char* address : {"127.0.0.91", "127.0.0.92", "127.0.0.93", "127.0.0.94"}) {
-            oldCms.push_back(StandInCm::Start(address, CmBehaviour::kClosed));
+            oldCms.push_back(StandInCm::Start(address, CmBehaviour::kOtherBytes));
             ASSERT_TRUE(oldCms.back()) << address;
         }
         for (const char* address : {"127.0.0.95", "127.0.0.96", "127.0.0.97", "127.0.0.98"}) {
@@ -283,28 +284,43 @@ TEST_F(ServerListRefreshTest, AnUnreachableDirectoryIsNamed) {
 
 TEST_F(ServerListRefreshTest, ASlowDirectoryTimesOutWhileTheWindowAnswers) {
     ASSERT_NO_FATAL_FAILURE(StartWithDirectory("slow"));
+    // The first round over, each old server measured once.
+    ASSERT_TRUE(
+        WaitForFigures([](int, const std::wstring& figure) { return figure == kUnreachable; }));
+    for (const auto& cm : oldCms) {
+        EXPECT_EQ(cm->Connections(), 1) << cm->Endpoint();
+    }
     ChooseRefresh();
     EXPECT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
         return figure == kRefreshing;
     })) << Narrow(Figure(1));
     ASSERT_TRUE(WaitUntil([&] { return directory->Requests().size() == 4; }));
-    // The window answers, and a new round waits for the refresh.
+    // The window answers, and F5 during the refresh starts no round: the rows say so, and
+    // the old servers see no connection until the refresh has ended.
     DWORD_PTR result = 0;
     EXPECT_NE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
     ASSERT_TRUE(BringToFront(window));
     PressKey(VK_F5);
-    EXPECT_EQ(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0,
-              true);
     EXPECT_EQ(Figure(1), kRefreshing);
+    for (const auto& cm : oldCms) {
+        EXPECT_EQ(cm->Connections(), 1) << cm->Endpoint();
+    }
 
     const MessageBoxContents box = TakeBox(kRefreshLimitMs);
     EXPECT_EQ(box.text,
               L"Steam 目录（" + Wide(directory->Url()) + L"）在 10 秒内没有应答。" + kUnchanged);
     ExpectFileUntouched();
-    // The round after the box brings the figures back.
+    // The round after the box brings the figures back: the second round of the old servers,
+    // which a round started by F5 during the refresh would have made the third.
     EXPECT_TRUE(
         WaitForFigures([](int, const std::wstring& figure) { return figure == kUnreachable; }));
+    for (const auto& cm : oldCms) {
+        EXPECT_EQ(cm->Connections(), 2) << cm->Endpoint();
+    }
     CloseWithAltF4();
+    for (const auto& cm : oldCms) {
+        EXPECT_EQ(cm->Connections(), 2) << cm->Endpoint();
+    }
 }
 
 TEST_F(ServerListRefreshTest, EscEndsTheProgramDuringARefresh) {

@@ -113,9 +113,56 @@ INPUT UnicodeInput(wchar_t c, DWORD flags) {
     return input;
 }
 
+// The window whose thread takes `input`: the one under the pointer for a mouse event (or
+// the one holding the mouse capture), the foreground window for a key.
+HWND InputTarget(const INPUT& input) {
+    HWND foreground = ::GetForegroundWindow();
+    if (input.type != INPUT_MOUSE) {
+        return foreground;
+    }
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (foreground != nullptr &&
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(foreground, nullptr), &info) &&
+        info.hwndCapture != nullptr) {
+        return info.hwndCapture;
+    }
+    POINT at{};
+    ::GetCursorPos(&at);
+    return ::WindowFromPoint(at);
+}
+
+// Waits until the thread of `target` has taken every input queued for it so far. A window is
+// painted only when its thread's queue holds no sent, posted or input message (Windows and
+// Wine's server hand out WM_PAINT after all of them), so once a part of it that was marked
+// for painting is clean again, the input ahead of it has been taken and dispatched. A handler
+// that pumps messages itself may still be running then (its pump paints too), so what it
+// does is still waited for as a condition. Windows of this process are never waited for, as
+// this thread would have to paint them; a thread that does not paint within the limit (busy
+// in a long call, or gone) is not waited for any longer.
+void WaitUntilTaken(HWND target) {
+    constexpr DWORD kTakenLimitMs = 3000;
+    HWND root = target != nullptr ? ::GetAncestor(target, GA_ROOT) : nullptr;
+    DWORD processId = 0;
+    if (root == nullptr || ::GetWindowThreadProcessId(root, &processId) == 0 ||
+        processId == ::GetCurrentProcessId() || !::IsWindowVisible(root)) {
+        return;
+    }
+    RECT client{};
+    if (!::GetClientRect(root, &client) || ::IsRectEmpty(&client)) {
+        return;
+    }
+    ::InvalidateRect(root, &client, FALSE);
+    const ULONGLONG deadline = ::GetTickCount64() + kTakenLimitMs;
+    while (::IsWindow(root) && ::GetUpdateRect(root, nullptr, FALSE) &&
+           ::GetTickCount64() < deadline) {
+        ::Sleep(1);
+    }
+}
+
 void Send(INPUT input) {
     ::SendInput(1, &input, sizeof(INPUT));
-    ::Sleep(30);  // let the input reach the target's queue in order
+    WaitUntilTaken(InputTarget(input));
 }
 
 }  // namespace
@@ -543,32 +590,46 @@ POINT ClientToScreenPoint(HWND window, POINT clientPoint) {
 void MoveMouse(POINT screenPoint) {
     ::SetCursorPos(screenPoint.x, screenPoint.y);
     Send(AbsoluteMove(screenPoint));
+    // Under Wine the pointer's position makes a trip through the X server: the next event
+    // starts from the new one.
+    WaitUntil(
+        [screenPoint] {
+            POINT at{};
+            return ::GetCursorPos(&at) && at.x == screenPoint.x && at.y == screenPoint.y;
+        },
+        1000);
 }
 
 void Click(HWND window, POINT clientPoint, MouseButton button) {
-    MoveMouse(ClientToScreenPoint(window, clientPoint));
+    const POINT at = ClientToScreenPoint(window, clientPoint);
+    MoveMouse(at);
     const bool left = button == MouseButton::kLeft;
-    Send(MouseInput(left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN));
-    Send(MouseInput(left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP));
+    // Each button event carries its position, so that an earlier position coming back from
+    // the X server cannot take the press elsewhere.
+    Send(AbsoluteMove(at, left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN));
+    Send(AbsoluteMove(at, left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP));
 }
 
 void Drag(HWND window, POINT clientPoint, int dx, int dy) {
     const POINT start = ClientToScreenPoint(window, clientPoint);
     MoveMouse(start);
-    Send(MouseInput(MOUSEEVENTF_LEFTDOWN));
+    Send(AbsoluteMove(start, MOUSEEVENTF_LEFTDOWN));
     constexpr int kSteps = 8;
+    POINT at = start;
     for (int step = 1; step <= kSteps; ++step) {
-        MoveMouse(POINT{start.x + dx * step / kSteps, start.y + dy * step / kSteps});
+        at = POINT{start.x + dx * step / kSteps, start.y + dy * step / kSteps};
+        MoveMouse(at);
     }
-    Send(MouseInput(MOUSEEVENTF_LEFTUP));
+    Send(AbsoluteMove(at, MOUSEEVENTF_LEFTUP));
 }
 
 void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
     // One call for the whole chord: under Wine a focus change that arrives from the X server
     // between two calls resets the key state to the X keyboard's (no modifier held), so Alt
     // sent on its own a moment before F4 could be lost and F4 would arrive alone.
+    HWND target = ::GetForegroundWindow();
     InputBatch().Key(key, modifiers).Send();
-    ::Sleep(30);  // let the input reach the target's queue before the next event
+    WaitUntilTaken(target);
 }
 
 void TypeText(std::wstring_view text) {

@@ -180,7 +180,9 @@ HWND OpenMenuOnRow(DWORD processId, HWND list, int row);
 POINT MenuItemCentre(HWND menu, int index, int count);
 
 // Real input, through the system's input path. Points are in the client coordinates of
-// `window`.
+// `window`. Each event is handed over on its own, and the next one waits until the thread of
+// the window that takes it (another process's) has taken it from its queue and dispatched
+// it, within a limit of a few seconds.
 enum class MouseButton { kLeft, kRight };
 POINT ClientToScreenPoint(HWND window, POINT clientPoint);
 void MoveMouse(POINT screenPoint);
