@@ -11,6 +11,8 @@
 #include "app/program_objects.h"
 #include "app/response_times.h"
 #include "app/server_list.h"
+#include "app/status_line.h"
+#include "app/status_text.h"
 #include "data/server_list_file.h"
 #include "directory/catalogue_refresh.h"
 #include "directory/directory_address.h"
@@ -31,8 +33,6 @@ constexpr UINT_PTR kAfterLaunchTimer = 0x106;
 constexpr UINT kAfterLaunchCheckMs = 250;
 
 constexpr char kBoxTitle[] = "更新服务器列表";
-constexpr char kRefreshingText[] = "更新中…";
-constexpr int kFigureColumn = 2;
 
 // What the running refresh asked, for reading its replies.
 std::vector<std::string> askedQueries;
@@ -161,6 +161,7 @@ void OnRefreshEnded() {
     }
     FollowServerListFile();
     StartResponseRound();
+    ShowStatus();
 }
 
 }  // namespace
@@ -197,11 +198,8 @@ void RefreshServerList() {
         paths.push_back(directory::RequestPath(*address, query));
     }
 
+    // The "延迟" column keeps the figures it has; the status line tells of the refresh.
     StopResponseRound();
-    for (int row = 1; row <= RegionList->RowCount(); ++row) {
-        RegionList->SetCellText(row, kFigureColumn, kRefreshingText);
-    }
-    RegionList->SetBoldRow(0);
     HWND window = MainWindow->Handle();
     if (!ServerListRefresh->Start(*address, std::move(paths), [window] {
             ::PostMessageW(window, kRefreshEndedMessage, 0, 0);
@@ -209,6 +207,7 @@ void RefreshServerList() {
         ShowBox("无法开始更新。\n服务器列表没有改动。");
         StartResponseRound();
     }
+    ShowStatus();
 }
 
 }  // namespace zandrel::app
