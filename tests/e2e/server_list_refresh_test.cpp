@@ -31,7 +31,7 @@ using test_support::StandInDirectory;
 
 constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
 constexpr wchar_t kBoxTitle[] = L"更新服务器列表";
-constexpr wchar_t kRefreshing[] = L"更新中…";
+constexpr wchar_t kRefreshing[] = L"正在更新服务器列表…";
 constexpr wchar_t kUnreachable[] = L"不可达";
 constexpr wchar_t kUnchanged[] = L"\n服务器列表没有改动。";
 const std::vector<std::wstring> kRegions = {L"香港", L"新加坡", L"卢森堡", L"巴黎"};
@@ -265,11 +265,17 @@ TEST_F(ServerListRefreshTest, AnUnreachableDirectoryIsNamed) {
 
 TEST_F(ServerListRefreshTest, ASlowDirectoryTimesOutWhileTheWindowAnswers) {
     ASSERT_NO_FATAL_FAILURE(StartWithDirectory("slow"));
+    ASSERT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
+        return figure == kUnreachable;
+    })) << "the first round did not end";
     ChooseRefresh();
-    EXPECT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
-        return figure == kRefreshing;
-    })) << Narrow(Figure(1));
+    // The status line tells of the refresh; the column keeps its figures.
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(status) == kRefreshing; }))
+        << Narrow(WindowText(status));
     ASSERT_TRUE(WaitUntil([&] { return directory->Requests().size() == 4; }));
+    EXPECT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
+        return figure == kUnreachable;
+    }, 0)) << Narrow(Figure(1));
     // The window answers, and a new round waits for the refresh.
     DWORD_PTR result = 0;
     EXPECT_NE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
@@ -277,13 +283,15 @@ TEST_F(ServerListRefreshTest, ASlowDirectoryTimesOutWhileTheWindowAnswers) {
     PressKey(VK_F5);
     EXPECT_EQ(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0,
               true);
-    EXPECT_EQ(Figure(1), kRefreshing);
+    EXPECT_EQ(WindowText(status), kRefreshing);
+    EXPECT_EQ(Figure(1), kUnreachable);
 
     const MessageBoxContents box = TakeBox(kRefreshLimitMs);
     EXPECT_EQ(box.text,
               L"Steam 目录（" + Wide(directory->Url()) + L"）在 10 秒内没有应答。" + kUnchanged);
     ExpectFileUntouched();
-    // The round after the box brings the figures back.
+    // After the box the status line no longer tells of a refresh, and a new round measures.
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(status) != kRefreshing; }));
     EXPECT_TRUE(
         WaitForFigures([](int, const std::wstring& figure) { return figure == kUnreachable; }));
     CloseWithAltF4();
