@@ -6,11 +6,14 @@
 # script prints the medians of the time from process start until the window is visible and of
 # the peak working set (one second after the window shows, and when it shows: what the program
 # starts once its window is there counts only in the first), their ratios, the .exe sizes, and
-# then the CPU time of one 500 ms wait of the launch.
-# A measurement, not a test: run it by hand (bash bench/whole-process.sh [RUNS]).
+# then the CPU time of one 500 ms wait of the launch. With LOG_MB above 0 the prefix's registry
+# names a Steam folder whose logs\connection_log.txt is that many MB of Steam's runs, which the
+# program's status line reads once its window shows.
+# A measurement, not a test: run it by hand (bash bench/whole-process.sh [RUNS] [LOG_MB]).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-15}"
+log_mb="${2:-0}"
 build=build/win32
 cmake --preset win32 >/dev/null
 cmake --build "$build" --target zandrel same_controls bare_window startup_probe wait_cpu >/dev/null
@@ -32,6 +35,26 @@ cp "$zandrel" "$scratch/zandrel.exe"
 # that work in the figures without a connection to Steam's real CMs.
 perl -pe 's/(\d+\.\d+\.\d+\.\d+):/($loopback{$1} \/\/= "127.0.2." . (1 + keys %loopback)) . ":"/ge' \
     tests/core/data/catalogue/catalogue.ini >"$scratch/Steam_servers.ini"
+steam_key='HKCU\Software\Valve\Steam'
+if [ "$log_mb" -gt 0 ]; then
+    # Runs of Steam, each connecting and signing in, up to the size asked for.
+    mkdir -p "$scratch/Steam/logs"
+    perl -e '
+        my $run = "[2026-12-20 21:08:27] [Connecting, 0, 11] [U:1:0] Connect() starting connection " .
+            "(eNetQOSLevelHigh, ext1-hkg1.steamserver.net:443, WebSocket)\r\n" .
+            "[2026-12-20 21:08:27] [Connecting, 0, 11] [U:1:0] ConnectionCompleted() " .
+            "(103.28.54.165:443, WebSocket) local address (192.168.1.20:59961)\r\n" .
+            "[2026-12-20 21:08:28] [Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : " .
+            "processing complete\r\n" .
+            "[2026-12-20 21:08:29] Client thinks it can connect via: UDP - yes, TCP - yes\r\n";
+        my $block = $run x int(65536 / length $run);
+        print $block for 1 .. $ARGV[0] * 16;' "$log_mb" >"$scratch/Steam/logs/connection_log.txt"
+    tools/wine-run.sh reg add "$steam_key" /v SteamPath /d "Z:${scratch//\//\\}\\Steam" /f \
+        >/dev/null 2>&1
+    echo "connection log: $(stat -c %s "$scratch/Steam/logs/connection_log.txt") bytes" >&2
+else
+    tools/wine-run.sh reg delete "$steam_key" /v SteamPath /f >/dev/null 2>&1 || true
+fi
 
 # One warm-up round (the prefix's first start pays for setting it up), then the measured ones.
 tools/wine-run.sh "$probe" 1 "$scratch/zandrel.exe" ZandrelV1.1 "$controls" ZandrelSameControls \

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/program_objects.h"
 #include "app/server_list.h"
+#include "app/status_line.h"
 #include "data/launch_settings.h"
 #include "files/whole_file.h"
 #include "steam/launch_steam.h"
@@ -62,6 +63,9 @@ void LaunchFromMainWindow() {
     }
     // The server list file may have changed while the launch held the list still.
     FollowServerListFile();
+    // The box that stopped the launch is closed: the status line says again where Steam last
+    // connected.
+    ShowStatus();
 }
 
 }  // namespace zandrel::app

@@ -1,6 +1,8 @@
 #include "app/main_launch_window.h"
 
 #include "app/program_objects.h"
+#include "app/status_line.h"
+#include "app/status_text.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"
 
@@ -28,6 +30,22 @@ void MainLaunchWindow::ShowMessage(std::string_view title,
 
 void MainLaunchWindow::PumpPendingEvents() {
     ui::PumpPendingEvents();
+}
+
+void MainLaunchWindow::ShowLaunchStep(steam::LaunchStep step) {
+    switch (step) {
+        case steam::LaunchStep::kClosingSteam:
+            ShowStatusStep(kClosingSteamText);
+            break;
+        case steam::LaunchStep::kRewritingConfig:
+            ShowStatusStep(kRewritingText);
+            break;
+        case steam::LaunchStep::kStartingSteam:
+            ShowStatusStep(kStartingSteamText);
+            break;
+    }
+    // Painted now: the launch may wait without dispatching messages before the next step.
+    ::UpdateWindow(StatusLine->Handle());
 }
 
 }  // namespace zandrel::app

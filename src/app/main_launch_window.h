@@ -15,6 +15,8 @@ class MainLaunchWindow final : public steam::LaunchWindow {
                      std::string_view text,
                      steam::MessageIcon icon) override;
     void PumpPendingEvents() override;
+    // Shows the step's text in the status line.
+    void ShowLaunchStep(steam::LaunchStep step) override;
 };
 
 }  // namespace zandrel::app

@@ -11,6 +11,7 @@
 #include "app/response_times.h"
 #include "app/server_list.h"
 #include "app/server_list_refresh.h"
+#include "app/status_line.h"
 #include "data/launch_settings.h"
 #include "files/system_library.h"
 #include "ui/colour.h"
@@ -29,10 +30,11 @@ constexpr UINT kWindowActivatedMessage = WM_APP + 0x105;
 // Wide enough for "1999 ms ★" in bold; the region column takes the rest.
 constexpr int kFigureColumnWidth = 76;
 
-// The first things after the window is shown: measuring starts, and an unusable server list
-// file is reported.
+// The first things after the window is shown: measuring starts, the status line reads Steam's
+// connection log, and an unusable server list file is reported.
 void OnWindowShown() {
     StartResponseRound();
+    ShowStatus();
     ShowServerListProblem();
 }
 
@@ -65,6 +67,10 @@ void BuildMainWindow() {
                                     .borderColour = 0,
                                     .lengthLimit = 0});
 
+    // The band below the button and the box, two lines of the default font high; empty until
+    // the window is shown.
+    StatusLine->Create(window, {.placement = {8, 280, 250, 36}, .text = {}});
+
     RegionList->onRightButtonUp = [](const ui::ControlEvent&) { ShowAboutMenu(); };
     // The keyboard's ways to the same: Enter launches, the menu key opens the menu at the row.
     RegionList->onEnter = [](const ui::ControlEvent&) { LaunchFromMainWindow(); };
@@ -89,7 +95,10 @@ void BuildMainWindow() {
             ::PostMessageW(MainWindow->Handle(), kWindowActivatedMessage, 0, 0);
         }
     });
-    window.Observe(kWindowActivatedMessage, [](WPARAM, LPARAM) { FollowServerListFile(); });
+    window.Observe(kWindowActivatedMessage, [](WPARAM, LPARAM) {
+        FollowServerListFile();
+        ShowStatus();
+    });
     ::PostMessageW(window.Handle(), kWindowShownMessage, 0, 0);
 }
 

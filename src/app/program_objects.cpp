@@ -10,6 +10,7 @@ std::optional<ui::Label> BackdropLabel;
 std::optional<ui::ListView> RegionList;
 std::optional<ui::Button> LaunchButton;
 std::optional<ui::EditBox> ParametersEdit;
+std::optional<ui::TextLine> StatusLine;
 std::optional<IniDocument> ServerCatalogue;
 std::optional<IniDocument> LaunchSettings;
 std::optional<ui::PopupMenu> AboutMenu;
@@ -23,6 +24,7 @@ void ConstructProgramObjects() {
     RegionList.emplace();
     LaunchButton.emplace();
     ParametersEdit.emplace();
+    StatusLine.emplace();
     // Loading and searching the documents keeps the window answering; they offer to pump at
     // every entry, so the pump looks at the queue only now and then.
     ServerCatalogue.emplace(&ui::PumpPendingEventsNowAndThen);
@@ -40,6 +42,7 @@ void DestroyProgramObjects() {
     RegionList.reset();
     LaunchButton.reset();
     ParametersEdit.reset();
+    StatusLine.reset();
     ServerCatalogue.reset();
     LaunchSettings.reset();
     AboutMenu.reset();

@@ -11,6 +11,7 @@
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
 #include "ui/skin.h"
+#include "ui/text_line.h"
 #include "ui/window.h"
 
 // The program-wide objects. Each lives from the start of the program to EndProgram; the
@@ -23,6 +24,7 @@ extern std::optional<ui::Label> BackdropLabel;
 extern std::optional<ui::ListView> RegionList;
 extern std::optional<ui::Button> LaunchButton;
 extern std::optional<ui::EditBox> ParametersEdit;
+extern std::optional<ui::TextLine> StatusLine;  // below the launch button
 extern std::optional<IniDocument> ServerCatalogue;
 extern std::optional<IniDocument> LaunchSettings;
 extern std::optional<ui::PopupMenu> AboutMenu;

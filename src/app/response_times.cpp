@@ -70,7 +70,7 @@ void BindResponseTimes() {
 }
 
 void StartResponseRound() {
-    // During a refresh the column says so; the refresh starts a round when it ends.
+    // No round during a refresh: the refresh starts one when it ends.
     if (roundRunning || ServerListRefresh->Running()) {
         return;
     }

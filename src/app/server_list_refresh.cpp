@@ -11,6 +11,8 @@
 #include "app/program_objects.h"
 #include "app/response_times.h"
 #include "app/server_list.h"
+#include "app/status_line.h"
+#include "app/status_text.h"
 #include "data/server_list_file.h"
 #include "directory/catalogue_refresh.h"
 #include "directory/directory_address.h"
@@ -32,8 +34,6 @@ constexpr UINT_PTR kAfterLaunchTimer = 0x106;
 constexpr UINT kAfterLaunchCheckMs = 250;
 
 constexpr char kBoxTitle[] = "更新服务器列表";
-constexpr char kRefreshingText[] = "更新中…";
-constexpr int kFigureColumn = 2;
 
 // What the running refresh asked, for reading its replies.
 std::vector<std::string> askedQueries;
@@ -171,6 +171,7 @@ void OnRefreshEnded() {
     }
     FollowServerListFile();
     StartResponseRound();
+    ShowStatus();
 }
 
 }  // namespace
@@ -216,11 +217,8 @@ void StartRefresh() {
         paths.push_back(directory::RequestPath(*address, query));
     }
 
+    // The "延迟" column keeps the figures it has; the status line tells of the refresh.
     StopResponseRound();
-    for (int row = 1; row <= RegionList->RowCount(); ++row) {
-        RegionList->SetCellText(row, kFigureColumn, kRefreshingText);
-    }
-    RegionList->SetBoldRow(0);
     HWND window = MainWindow->Handle();
     if (!ServerListRefresh->Start(*address, std::move(paths), [window] {
             ::PostMessageW(window, kRefreshEndedMessage, 0, 0);
@@ -228,6 +226,7 @@ void StartRefresh() {
         ShowBox("无法开始更新。\n服务器列表没有改动。");
         StartResponseRound();
     }
+    ShowStatus();
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace zandrel::app {
 // window is built.
 void BindServerListRefresh();
 
-// Starts a refresh: the "延迟" column reads "更新中…" until it ends. Ignored while one runs.
+// Starts a refresh: the status line reads "正在更新服务器列表…" until it ends, and the "延迟"
+// column keeps its figures. Ignored while one runs.
 void RefreshServerList();
 
 }  // namespace zandrel::app

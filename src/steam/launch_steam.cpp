@@ -17,7 +17,6 @@ namespace zandrel::steam {
 namespace {
 
 constexpr std::wstring_view kSteamProcess = L"steam.exe";
-constexpr std::wstring_view kSteamPathValue = L"Software\\Valve\\Steam\\SteamPath";
 constexpr std::wstring_view kSteamExeValue = L"Software\\Valve\\Steam\\SteamExe";
 constexpr std::wstring_view kCompanionMark = L"config.vdf.async";
 constexpr int kWaitMilliseconds = 500;
@@ -92,6 +91,7 @@ LaunchOutcome LaunchSteam(LaunchWindow& window,
 
     // A list of processes that cannot be had counts as a Steam that may run: nothing is
     // rewritten under it.
+    window.ShowLaunchStep(LaunchStep::kClosingSteam);
     {
         const files::UniqueHandle ending = TerminateProcessByName(kSteamProcess);
         WaitForObjectWithEvents(ending.Get(), kSteamEndMilliseconds, window);
@@ -106,6 +106,7 @@ LaunchOutcome LaunchSteam(LaunchWindow& window,
         window.ShowMessage(kNoSteamPathTitle, kNoSteamPathText, MessageIcon::kInformation);
         return LaunchOutcome::kNoSteamPath;
     }
+    window.ShowLaunchStep(LaunchStep::kRewritingConfig);
     // Listed before anything is rewritten; a folder that cannot be listed gives no names.
     const std::vector<std::wstring> names =
         ListFolderFiles(SteamSubPath(steamPath, L"\\config\\"), L"", false);
@@ -115,6 +116,7 @@ LaunchOutcome LaunchSteam(LaunchWindow& window,
             RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\" + name), catalogue, window);
         }
     }
+    window.ShowLaunchStep(LaunchStep::kStartingSteam);
     WaitWithEvents(kWaitMilliseconds, window);
 
     // The parameters as they are now, which may differ from those saved at the click; they

@@ -10,6 +10,13 @@ namespace zandrel::steam {
 // Icon codes of the message box, as the Windows message-box constants number them.
 enum class MessageIcon { kNone = 0, kInformation = 64 };
 
+// What a launch is doing, in the order it does it.
+enum class LaunchStep {
+    kClosingSteam,     // ending the running client and waiting for it to go
+    kRewritingConfig,  // rewriting the configuration files
+    kStartingSteam     // the last wait, then starting the client
+};
+
 class LaunchWindow {
   public:
     virtual ~LaunchWindow() = default;
@@ -25,6 +32,8 @@ class LaunchWindow {
     virtual void ShowMessage(std::string_view title, std::string_view text, MessageIcon icon) = 0;
     // Dispatches the window messages already waiting; the quit message stays queued.
     virtual void PumpPendingEvents() = 0;
+    // The launch has come to `step`; the window may show it until the launch ends.
+    virtual void ShowLaunchStep(LaunchStep step) { (void)step; }
 };
 
 }  // namespace zandrel::steam

@@ -23,6 +23,7 @@ constexpr SIZE kWindow96{266, 318};
 constexpr RECT kList96{8, 36, 224, 245};
 constexpr RECT kButton96{8, 253, 80, 277};
 constexpr RECT kEdit96{88, 253, 224, 277};
+constexpr RECT kStatus96{8, 280, 258, 316};
 constexpr int kFigureColumnWidth96 = 76;  // the "延迟" column; the region column fills the rest
 constexpr int kRowHeight96 = 15;
 constexpr int kFontHeight96 = 12;  // em height of the default font, in pixels
@@ -112,6 +113,7 @@ class DpiLayoutTest : public MainWindowFixture {
         EXPECT_TRUE(Near(RectInParent(list), Scaled(kList96, dpi))) << "region list";
         EXPECT_TRUE(Near(RectInParent(button), Scaled(kButton96, dpi))) << "launch button";
         EXPECT_TRUE(Near(RectInParent(edit), Scaled(kEdit96, dpi))) << "parameters box";
+        EXPECT_TRUE(Near(RectInParent(status), Scaled(kStatus96, dpi))) << "status line";
         // The two columns fill the list's client area exactly: no horizontal scroll bar.
         EXPECT_NEAR(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0),
                     Scaled(kFigureColumnWidth96, dpi), 1);
@@ -171,6 +173,14 @@ TEST_F(DpiLayoutTest, NoTextIsCut) {
     EXPECT_LE(parameters.cx + LOWORD(margins) + HIWORD(margins), editClient.right)
         << "parameters box";
     EXPECT_GE(editClient.bottom, text.Height()) << "parameters box";
+
+    // The status line's longest text of the built-in list in two lines, broken at its blank
+    // after "·": each part as wide as the line at most, and two lines of the font high.
+    const RECT statusClient = ClientRect(status);
+    for (const wchar_t* part : {L"Steam 上次连接：瑞典斯德哥尔摩（未登录）·", L"12-20 21:08"}) {
+        EXPECT_LE(text.Extent(part).cx, statusClient.right) << "status line: " << Narrow(part);
+    }
+    EXPECT_GE(statusClient.bottom, 2 * text.Height()) << "status line";
 
     // The column title in its header, each region name in its column.
     HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));

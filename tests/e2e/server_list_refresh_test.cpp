@@ -32,7 +32,7 @@ using test_support::StandInDirectory;
 
 constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
 constexpr wchar_t kBoxTitle[] = L"更新服务器列表";
-constexpr wchar_t kRefreshing[] = L"更新中…";
+constexpr wchar_t kRefreshing[] = L"正在更新服务器列表…";
 constexpr wchar_t kUnreachable[] = L"不可达";
 constexpr wchar_t kUnchanged[] = L"\n服务器列表没有改动。";
 const std::vector<std::wstring> kRegions = {L"香港", L"新加坡", L"卢森堡", L"巴黎"};
@@ -285,23 +285,29 @@ TEST_F(ServerListRefreshTest, AnUnreachableDirectoryIsNamed) {
 TEST_F(ServerListRefreshTest, ASlowDirectoryTimesOutWhileTheWindowAnswers) {
     ASSERT_NO_FATAL_FAILURE(StartWithDirectory("slow"));
     // The first round over, each old server measured once.
-    ASSERT_TRUE(
-        WaitForFigures([](int, const std::wstring& figure) { return figure == kUnreachable; }));
+    ASSERT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
+        return figure == kUnreachable;
+    })) << "the first round did not end";
     for (const auto& cm : oldCms) {
         EXPECT_EQ(cm->Connections(), 1) << cm->Endpoint();
     }
     ChooseRefresh();
-    EXPECT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
-        return figure == kRefreshing;
-    })) << Narrow(Figure(1));
+    // The status line tells of the refresh; the column keeps its figures.
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(status) == kRefreshing; }))
+        << Narrow(WindowText(status));
     ASSERT_TRUE(WaitUntil([&] { return directory->Requests().size() == 4; }));
-    // The window answers, and F5 during the refresh starts no round: the rows say so, and
-    // the old servers see no connection until the refresh has ended.
+    EXPECT_TRUE(
+        WaitForFigures([](int, const std::wstring& figure) { return figure == kUnreachable; }, 0))
+        << Narrow(Figure(1));
+    // The window answers, and F5 during the refresh starts no round: the figures and the
+    // status line stay, and the old servers see no connection until the refresh has ended.
     DWORD_PTR result = 0;
     EXPECT_NE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
     ASSERT_TRUE(BringToFront(window));
     PressKey(VK_F5);
-    EXPECT_EQ(Figure(1), kRefreshing);
+    EXPECT_NE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
+    EXPECT_EQ(WindowText(status), kRefreshing);
+    EXPECT_EQ(Figure(1), kUnreachable);
     for (const auto& cm : oldCms) {
         EXPECT_EQ(cm->Connections(), 1) << cm->Endpoint();
     }
@@ -310,13 +316,17 @@ TEST_F(ServerListRefreshTest, ASlowDirectoryTimesOutWhileTheWindowAnswers) {
     EXPECT_EQ(box.text,
               L"Steam 目录（" + Wide(directory->Url()) + L"）在 10 秒内没有应答。" + kUnchanged);
     ExpectFileUntouched();
-    // The round after the box brings the figures back: the second round of the old servers,
-    // which a round started by F5 during the refresh would have made the third.
+    // After the box the status line no longer tells of a refresh, and the round after it
+    // brings the figures back: the second round of the old servers, which a round started by
+    // F5 during the refresh would have made the third.
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(status) != kRefreshing; }));
+    // The column kept its figures, so they prove no new round: the servers' count does.
+    EXPECT_TRUE(WaitUntil([&] {
+        return std::all_of(oldCms.begin(), oldCms.end(),
+                           [](const auto& cm) { return cm->Connections() >= 2; });
+    })) << "no round after the box";
     EXPECT_TRUE(
         WaitForFigures([](int, const std::wstring& figure) { return figure == kUnreachable; }));
-    for (const auto& cm : oldCms) {
-        EXPECT_EQ(cm->Connections(), 2) << cm->Endpoint();
-    }
     CloseWithAltF4();
     for (const auto& cm : oldCms) {
         EXPECT_EQ(cm->Connections(), 2) << cm->Endpoint();

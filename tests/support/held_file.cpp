@@ -4,7 +4,7 @@
 
 namespace zandrel::test_support {
 
-HeldByAnotherProcess::HeldByAnotherProcess(const std::wstring& path, bool shareReadWrite) {
+HeldByAnotherProcess::HeldByAnotherProcess(const std::wstring& path, const wchar_t* shareMode) {
     static std::atomic<unsigned> counter{0};
     const std::wstring tag =
         std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
@@ -13,8 +13,7 @@ HeldByAnotherProcess::HeldByAnotherProcess(const std::wstring& path, bool shareR
     ready.Reset(::CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
     release.Reset(::CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str()));
     std::wstring command = std::wstring(L"\"") + L"" ZANDREL_HOLD_FILE + L"\" \"" + path + L"\" " +
-                           (shareReadWrite ? L"readwrite" : L"none") + L" " + readyName + L" " +
-                           releaseName;
+                           shareMode + L" " + readyName + L" " + releaseName;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};

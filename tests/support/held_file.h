@@ -12,7 +12,11 @@ namespace zandrel::test_support {
 // as long as this object lives, sharing nothing or sharing reading and writing.
 class HeldByAnotherProcess {
   public:
-    HeldByAnotherProcess(const std::wstring& path, bool shareReadWrite);
+    HeldByAnotherProcess(const std::wstring& path, bool shareReadWrite)
+        : HeldByAnotherProcess(path, shareReadWrite ? L"readwrite" : L"none") {}
+    // The same with the helper's share mode by name: "none", "read" (others may read but not
+    // write) or "readwrite".
+    HeldByAnotherProcess(const std::wstring& path, const wchar_t* shareMode);
     HeldByAnotherProcess(const HeldByAnotherProcess&) = delete;
     HeldByAnotherProcess& operator=(const HeldByAnotherProcess&) = delete;
     ~HeldByAnotherProcess() { Release(); }

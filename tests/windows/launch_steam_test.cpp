@@ -204,6 +204,36 @@ TEST_F(LaunchSteamJourney, ClickDuringALaunchIsIgnored) {
     EXPECT_EQ(Launch(), LaunchOutcome::kNoRegion);
 }
 
+// The window is told each step as the launch comes to it, up to the one whose box stops it.
+TEST_F(LaunchSteamJourney, StepsUpToWhereTheLaunchEnds) {
+    using Steps = std::vector<LaunchStep>;
+    const Steps all = {LaunchStep::kClosingSteam, LaunchStep::kRewritingConfig,
+                       LaunchStep::kStartingSteam};
+    Steps atBox;
+    window.onMessage = [&] { atBox = window.steps; };
+
+    window.selectedRow = 0;
+    EXPECT_EQ(Launch(), LaunchOutcome::kNoRegion);
+    EXPECT_EQ(window.steps, Steps{});
+
+    window.selectedRow = 1;
+    registry.Remove(L"SteamPath");
+    EXPECT_EQ(Launch(), LaunchOutcome::kNoSteamPath);
+    EXPECT_EQ(atBox, Steps{LaunchStep::kClosingSteam});
+    EXPECT_EQ(window.steps, Steps{LaunchStep::kClosingSteam});
+
+    window.steps.clear();
+    ASSERT_TRUE(registry.Set(L"SteamPath", Slashed(steamFolder)));
+    ASSERT_TRUE(registry.Set(L"SteamExe", Slashed(steamFolder + L"\\missing.exe")));
+    EXPECT_EQ(Launch(), LaunchOutcome::kStartFailed);
+    EXPECT_EQ(atBox, all);
+
+    window.steps.clear();
+    ASSERT_TRUE(registry.Set(L"SteamExe", Slashed(steamFolder + L"\\steam.exe")));
+    EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    EXPECT_EQ(window.steps, all);
+}
+
 TEST_F(LaunchSteamJourney, Box1NoRegionChangesNothing) {
     window.selectedRow = 0;
     EXPECT_EQ(Launch(), LaunchOutcome::kNoRegion);

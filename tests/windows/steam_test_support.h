@@ -91,12 +91,14 @@ class FakeLaunchWindow : public LaunchWindow {
     std::string ParametersText() override;
     void ShowMessage(std::string_view title, std::string_view text, MessageIcon icon) override;
     void PumpPendingEvents() override;
+    void ShowLaunchStep(LaunchStep step) override { steps.push_back(step); }
 
     std::vector<std::string> rows;
     int selectedRow = 0;
     // Handed out one after the other; the last one stays.
     std::vector<std::string> parameters{"-udp -nofriendsui"};
     std::vector<ShownMessage> messages;
+    std::vector<LaunchStep> steps;  // every step shown, in order
     std::function<void()> onPump;
     std::function<void()> onMessage;  // run while the box is "open"
     int pumpCount = 0;

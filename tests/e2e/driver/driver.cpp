@@ -428,7 +428,9 @@ bool MainWindow::Find(DWORD processId, DWORD timeoutMs) {
     list = window != nullptr ? FindChild(window, WC_LISTVIEWW) : nullptr;
     button = window != nullptr ? FindChild(window, L"Button") : nullptr;
     edit = window != nullptr ? FindChild(window, L"Edit") : nullptr;
-    return window != nullptr && list != nullptr && button != nullptr && edit != nullptr;
+    status = window != nullptr ? FindChild(window, L"Static") : nullptr;
+    return window != nullptr && list != nullptr && button != nullptr && edit != nullptr &&
+           status != nullptr;
 }
 
 // RemoteListView

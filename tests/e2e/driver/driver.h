@@ -121,17 +121,18 @@ std::wstring WindowText(HWND window);
 
 inline constexpr wchar_t kMainWindowCaption[] = L"ZandrelV1.1";
 
-// zandrel.exe's main window and its three controls: the region list, the launch button and
-// the parameters box.
+// zandrel.exe's main window and its four controls: the region list, the launch button, the
+// parameters box and the status line.
 struct MainWindow {
     // Waits for the top-level window of process `processId` captioned kMainWindowCaption and
-    // finds its controls; true when the window and all three were found.
+    // finds its controls; true when the window and all four were found.
     bool Find(DWORD processId, DWORD timeoutMs = kDefaultTimeoutMs);
 
     HWND window = nullptr;  // not owned
     HWND list = nullptr;    // not owned
     HWND button = nullptr;  // not owned
     HWND edit = nullptr;    // not owned
+    HWND status = nullptr;  // not owned: the status line (a static control)
 };
 
 // A list view of another process, read through memory allocated in that process.

@@ -1,10 +1,10 @@
 // Holds a file open in a process of its own until told to let go, so the tests can see what
 // the file routines do with a file that another process has open.
 //
-//   hold_file <path> <none|readwrite> <ready event> <release event>
+//   hold_file <path> <none|read|readwrite> <ready event> <release event>
 //
-// Opens <path> (it must exist) for reading and writing, sharing nothing or sharing reading
-// and writing, signals <ready event>, and waits for <release event> (one minute at most).
+// Opens <path> (it must exist) for reading and writing, sharing nothing, reading only, or
+// reading and writing, signals <ready event>, and waits for <release event> (one minute at most).
 // Exit code 0 after a release; 2 for wrong arguments, 3 when the open fails, 4 when an event
 // cannot be opened, 5 when no release came.
 #include <cwchar>
@@ -16,8 +16,9 @@ int wmain(int argc, wchar_t** argv) {
     if (argc != 5) {
         return 2;
     }
-    const DWORD share =
-        std::wcscmp(argv[2], L"none") == 0 ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const DWORD share = std::wcscmp(argv[2], L"none") == 0   ? 0
+                        : std::wcscmp(argv[2], L"read") == 0 ? FILE_SHARE_READ
+                                                             : (FILE_SHARE_READ | FILE_SHARE_WRITE);
     UniqueHandle file(::CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, share, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ini/ini_document.h"
+#include "steam/connection_log.h"
+
+// The texts of the main window's status line (code page 936): where Steam last connected, and
+// what the program is doing. Portable, so that the texts are pinned by the core tests.
+namespace zandrel::app {
+
+// 正在关闭 Steam… (stopping Steam and waiting for it to go)
+inline constexpr std::string_view kClosingSteamText =
+    "\xD5\xFD\xD4\xDA\xB9\xD8\xB1\xD5 Steam\xA1\xAD";
+// 正在改写配置文件…
+inline constexpr std::string_view kRewritingText =
+    "\xD5\xFD\xD4\xDA\xB8\xC4\xD0\xB4\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xA1\xAD";
+// 正在启动 Steam…
+inline constexpr std::string_view kStartingSteamText =
+    "\xD5\xFD\xD4\xDA\xC6\xF4\xB6\xAF Steam\xA1\xAD";
+// 正在更新服务器列表…
+inline constexpr std::string_view kRefreshingText =
+    "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2\xB7\xFE\xCE\xF1\xC6\xF7\xC1\xD0\xB1\xED\xA1\xAD";
+// Steam 没有连接记录
+inline constexpr std::string_view kNoConnectionText =
+    "Steam \xC3\xBB\xD3\xD0\xC1\xAC\xBD\xD3\xBC\xC7\xC2\xBC";
+
+// The name of the site that `connection` went to: the region of `catalogue` whose CM host has
+// the datacenter code of the Connect() host (the rule of the directory refresh, "ext1-hkg1"
+// gives "hkg1"), else the first region whose server list holds the completed connection's
+// address (any port); else the host's first label, or for an address endpoint the address
+// without its port, followed by "（不在列表中）".
+std::string ConnectionSiteName(const steam::LoggedConnection& connection,
+                               const IniDocument& catalogue);
+
+// The status line for the last connection of Steam's log: "Steam 上次连接：<site> · MM-DD hh:mm"
+// when a sign-in followed, "Steam 上次连接：<site>（未登录）· MM-DD hh:mm" when none did (the
+// stamp as Steam wrote it: "hh:mm" alone for a stamp without a date, and no " · ..." part
+// for a line without a stamp; no blank before the "·" after a "）"); "Steam 没有连接记录" for
+// nullopt.
+std::string LastConnectionText(const std::optional<steam::LoggedConnection>& last,
+                               const IniDocument& catalogue);
+
+}  // namespace zandrel::app

@@ -1,0 +1,339 @@
+#include "steam/connection_log.h"
+
+#include <array>
+#include <string>
+
+#include "data/server_endpoint.h"
+
+namespace zandrel::steam {
+namespace {
+
+constexpr std::string_view kConnectStart = "Connect() starting connection (";
+constexpr std::string_view kCompletedStart = "ConnectionCompleted() (";
+constexpr std::string_view kLocalAddressStart = " local address (";
+constexpr std::string_view kLogOnResponseStart = "RecvMsgClientLogOnResponse() : [U:1:";
+constexpr std::string_view kLogOnResponseOk = "] 'OK'";
+constexpr std::string_view kAccountStart = "U:1:";
+constexpr std::string_view kLoggedOnState = "Logged On";
+constexpr std::string_view kCmDomain = ".steamserver.net";
+constexpr std::array<std::string_view, 3> kTransports = {"WebSocket", "TCP", "UDP"};
+
+// Longest parts that the grammar takes: far beyond anything Steam writes, so that a hostile
+// line is refused early.
+constexpr size_t kMaxHostLength = 253;
+constexpr size_t kMaxLabelLength = 63;
+constexpr size_t kMaxWordLength = 32;
+constexpr size_t kMaxNumberLength = 10;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool AllDigits(std::string_view text, size_t maxLength) {
+    if (text.empty() || text.size() > maxLength) {
+        return false;
+    }
+    for (char c : text) {
+        if (!IsDigit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The two-digit number at `at` of `text` when it lies in [low, high].
+bool TwoDigitsIn(std::string_view text, size_t at, int low, int high) {
+    if (!IsDigit(text[at]) || !IsDigit(text[at + 1])) {
+        return false;
+    }
+    const int value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return value >= low && value <= high;
+}
+
+// "hh:mm:ss" with hours 0-23 and minutes and seconds 0-59.
+bool IsTime(std::string_view text) {
+    return text.size() == 8 && text[2] == ':' && text[5] == ':' && TwoDigitsIn(text, 0, 0, 23) &&
+           TwoDigitsIn(text, 3, 0, 59) && TwoDigitsIn(text, 6, 0, 59);
+}
+
+// "YYYY-MM-DD hh:mm:ss" or "hh:mm:ss".
+bool IsStamp(std::string_view text) {
+    if (text.size() == 8) {
+        return IsTime(text);
+    }
+    return text.size() == 19 && AllDigits(text.substr(0, 4), 4) && text[4] == '-' &&
+           TwoDigitsIn(text, 5, 1, 12) && text[7] == '-' && TwoDigitsIn(text, 8, 1, 31) &&
+           text[10] == ' ' && IsTime(text.substr(11));
+}
+
+// "<state>, <n>, <n>": a state of letters and single inner blanks, two numbers.
+bool IsStatePart(std::string_view text, std::string_view& state) {
+    const size_t comma = text.find(", ");
+    if (comma == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view name = text.substr(0, comma);
+    if (name.empty() || name.size() > kMaxWordLength || !IsLetter(name.front()) ||
+        !IsLetter(name.back())) {
+        return false;
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (!IsLetter(name[i]) && !(name[i] == ' ' && IsLetter(name[i + 1]))) {
+            return false;
+        }
+    }
+    const std::string_view numbers = text.substr(comma + 2);
+    const size_t second = numbers.find(", ");
+    if (second == std::string_view::npos ||
+        !AllDigits(numbers.substr(0, second), kMaxNumberLength) ||
+        !AllDigits(numbers.substr(second + 2), kMaxNumberLength)) {
+        return false;
+    }
+    state = name;
+    return true;
+}
+
+// One line split into its parts; the event is the rest after the bracketed parts.
+struct LogLine {
+    std::string_view stamp;
+    std::string_view state;
+    std::string_view event;
+};
+
+// The bracketed part at the front of `rest` ("[...]" and one blank, or the end of the line),
+// or nullopt when `rest` does not start with one.
+std::optional<std::string_view> TakeBracket(std::string_view& rest) {
+    if (rest.empty() || rest.front() != '[') {
+        return std::nullopt;
+    }
+    const size_t close = rest.find(']');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view inside = rest.substr(1, close - 1);
+    std::string_view after = rest.substr(close + 1);
+    if (!after.empty()) {
+        if (after.front() != ' ') {
+            return std::nullopt;
+        }
+        after.remove_prefix(1);
+    }
+    rest = after;
+    return inside;
+}
+
+LogLine SplitLine(std::string_view line) {
+    LogLine parts;
+    std::string_view rest = line;
+    std::string_view probe = rest;
+    if (std::optional<std::string_view> inside = TakeBracket(probe); inside && IsStamp(*inside)) {
+        parts.stamp = *inside;
+        rest = probe;
+    }
+    probe = rest;
+    if (std::optional<std::string_view> inside = TakeBracket(probe);
+        inside && IsStatePart(*inside, parts.state)) {
+        rest = probe;
+    }
+    probe = rest;
+    if (std::optional<std::string_view> inside = TakeBracket(probe);
+        inside && inside->substr(0, kAccountStart.size()) == kAccountStart &&
+        AllDigits(inside->substr(kAccountStart.size()), kMaxNumberLength)) {
+        rest = probe;
+    }
+    parts.event = rest;
+    return parts;
+}
+
+bool IsHostLabel(std::string_view label) {
+    if (label.empty() || label.size() > kMaxLabelLength || label.front() == '-' ||
+        label.back() == '-') {
+        return false;
+    }
+    for (char c : label) {
+        if (!IsLetter(c) && !IsDigit(c) && c != '-') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True for "a.b.c.d:port" as a server list takes it.
+bool IsAddressEndpoint(std::string_view text) {
+    return data::ParseServerEndpoint(text).has_value();
+}
+
+// True for "<labels>.steamserver.net:<port>": labels of letters, digits and inner hyphens.
+bool IsHostEndpoint(std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon > kMaxHostLength) {
+        return false;
+    }
+    std::string_view host = text.substr(0, colon);
+    if (host.size() <= kCmDomain.size() ||
+        host.substr(host.size() - kCmDomain.size()) != kCmDomain) {
+        return false;
+    }
+    // The port by the rule of a server-list entry.
+    if (!IsAddressEndpoint(std::string("0.0.0.0").append(text.substr(colon)))) {
+        return false;
+    }
+    host.remove_suffix(kCmDomain.size());
+    for (;;) {
+        const size_t dot = host.find('.');
+        if (!IsHostLabel(host.substr(0, dot))) {
+            return false;
+        }
+        if (dot == std::string_view::npos) {
+            return true;
+        }
+        host.remove_prefix(dot + 1);
+    }
+}
+
+bool IsTransport(std::string_view text) {
+    for (std::string_view transport : kTransports) {
+        if (text == transport) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The inside of "<start>...)" at the front of `event`, and what follows the ")".
+bool TakeParenthesis(std::string_view event,
+                     std::string_view start,
+                     std::string_view& inside,
+                     std::string_view& after) {
+    if (event.substr(0, start.size()) != start) {
+        return false;
+    }
+    event.remove_prefix(start.size());
+    const size_t close = event.find(')');
+    if (close == std::string_view::npos) {
+        return false;
+    }
+    inside = event.substr(0, close);
+    after = event.substr(close + 1);
+    return true;
+}
+
+struct Attempt {
+    std::string_view endpoint;
+    std::string_view transport;
+};
+
+// "Connect() starting connection (<quality>, <endpoint>, <transport>)".
+std::optional<Attempt> ConnectAttempt(std::string_view event) {
+    std::string_view inside;
+    std::string_view after;
+    if (!TakeParenthesis(event, kConnectStart, inside, after) || !after.empty()) {
+        return std::nullopt;
+    }
+    const size_t first = inside.find(", ");
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view quality = inside.substr(0, first);
+    if (quality.empty() || quality.size() > kMaxWordLength) {
+        return std::nullopt;
+    }
+    for (char c : quality) {
+        if (!IsLetter(c) && !IsDigit(c)) {
+            return std::nullopt;
+        }
+    }
+    const std::string_view rest = inside.substr(first + 2);
+    const size_t second = rest.find(", ");
+    if (second == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const Attempt attempt{rest.substr(0, second), rest.substr(second + 2)};
+    if ((!IsAddressEndpoint(attempt.endpoint) && !IsHostEndpoint(attempt.endpoint)) ||
+        !IsTransport(attempt.transport)) {
+        return std::nullopt;
+    }
+    return attempt;
+}
+
+// "ConnectionCompleted() (<a.b.c.d:port>, <transport>)", then nothing or the user's own
+// address in " local address (...)", which is only skipped.
+std::optional<Attempt> Completion(std::string_view event) {
+    std::string_view inside;
+    std::string_view after;
+    if (!TakeParenthesis(event, kCompletedStart, inside, after)) {
+        return std::nullopt;
+    }
+    if (!after.empty() &&
+        (after.substr(0, kLocalAddressStart.size()) != kLocalAddressStart || after.back() != ')')) {
+        return std::nullopt;
+    }
+    const size_t comma = inside.find(", ");
+    if (comma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const Attempt completion{inside.substr(0, comma), inside.substr(comma + 2)};
+    if (!IsAddressEndpoint(completion.endpoint) || !IsTransport(completion.transport)) {
+        return std::nullopt;
+    }
+    return completion;
+}
+
+// A line in the state "Logged On", or "RecvMsgClientLogOnResponse() : [U:1:<id>] 'OK'".
+bool IsSignIn(const LogLine& line) {
+    if (line.state == kLoggedOnState) {
+        return true;
+    }
+    std::string_view event = line.event;
+    if (event.substr(0, kLogOnResponseStart.size()) != kLogOnResponseStart ||
+        event.size() < kLogOnResponseStart.size() + kLogOnResponseOk.size() ||
+        event.substr(event.size() - kLogOnResponseOk.size()) != kLogOnResponseOk) {
+        return false;
+    }
+    event.remove_prefix(kLogOnResponseStart.size());
+    event.remove_suffix(kLogOnResponseOk.size());
+    return AllDigits(event, kMaxNumberLength);
+}
+
+}  // namespace
+
+std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool fromFileStart) {
+    if (!fromFileStart) {
+        const size_t firstEnd = tail.find('\n');
+        tail = firstEnd == std::string_view::npos ? std::string_view() : tail.substr(firstEnd + 1);
+    }
+    std::optional<LoggedConnection> last;
+    std::optional<Attempt> pending;  // the latest Connect() since the latest completion
+    bool awaitingSignIn = false;     // no connection attempt since `last` completed
+    for (size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
+        std::string_view line = tail.substr(0, end);
+        tail.remove_prefix(end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const LogLine parts = SplitLine(line);
+        if (std::optional<Attempt> attempt = ConnectAttempt(parts.event)) {
+            pending = attempt;
+            awaitingSignIn = false;
+        } else if (std::optional<Attempt> completion = Completion(parts.event)) {
+            LoggedConnection& made = last.emplace();
+            if (pending && pending->transport == completion->transport) {
+                made.endpoint = pending->endpoint;
+            }
+            made.address = completion->endpoint;
+            made.transport = completion->transport;
+            made.stamp = parts.stamp;
+            pending.reset();
+            awaitingSignIn = true;
+        } else if (awaitingSignIn && IsSignIn(parts)) {
+            last->signedIn = true;
+        }
+    }
+    return last;
+}
+
+}  // namespace zandrel::steam

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Steam's own connection log (<SteamPath>\logs\connection_log.txt): where the client last
+// connected. The log is outside input, so only lines of a strict grammar are used and only
+// their checked parts are handed out. Portable.
+namespace zandrel::steam {
+
+// The last connection that the log shows completed.
+struct LoggedConnection {
+    // The endpoint of the Connect() line that the completion answers, as written: a CM host
+    // "<labels>.steamserver.net:<port>" or "a.b.c.d:<port>". Empty when no such line came
+    // before the completion (after the previous one) with the same transport.
+    std::string endpoint;
+    // The address of the ConnectionCompleted() line, "a.b.c.d:<port>".
+    std::string address;
+    // "WebSocket", "TCP" or "UDP".
+    std::string transport;
+    // The completion line's stamp as written: "YYYY-MM-DD hh:mm:ss", "hh:mm:ss", or empty for
+    // a line without one.
+    std::string stamp;
+    // True when a sign-in (a line in the state "Logged On", or a logon response 'OK')
+    // followed the completion before the next connection attempt.
+    bool signedIn = false;
+
+    friend bool operator==(const LoggedConnection&, const LoggedConnection&) = default;
+};
+
+// The most that is read of the end of each log file: 1 MiB holds many runs of Steam.
+inline constexpr size_t kConnectionLogTailBytes = size_t{1} << 20;
+
+// The last completed connection in `tail`, the end of a log file. `fromFileStart` is false
+// when `tail` begins somewhere inside the file: its first line is then a piece and is
+// skipped. Lines end with LF (a CR before it is dropped); a last line without an LF is still
+// being written and is skipped. nullopt when no line of `tail` is a completed connection.
+//
+// A line is "[<stamp>] [<state>, <n>, <n>] [U:1:<account>] <event>" where each bracketed part
+// may be missing; the stamp is "YYYY-MM-DD hh:mm:ss" or "hh:mm:ss" of digits in range.
+// Events used: "Connect() starting connection (<quality>, <endpoint>, <transport>)",
+// "ConnectionCompleted() (<a.b.c.d:port>, <transport>)" with or without a following
+// " local address (...)" (never handed out), and the sign-in lines. Every other line, and
+// every line with anything out of its grammar, is skipped.
+std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool fromFileStart);
+
+}  // namespace zandrel::steam

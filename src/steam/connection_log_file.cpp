@@ -1,0 +1,96 @@
+#include "steam/connection_log_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "files/unique_handle.h"
+
+namespace zandrel::steam {
+namespace {
+
+constexpr std::array<std::wstring_view, 2> kLogNames = {L"\\logs\\connection_log.txt",
+                                                        L"\\logs\\connection_log.previous.txt"};
+
+// Fills `buffer` from the current position; false on a read error. A file that ends early
+// leaves the rest out (`buffer` is cut to what came).
+bool ReadInto(HANDLE file, std::string& buffer) {
+    size_t filled = 0;
+    while (filled < buffer.size()) {
+        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(buffer.size() - filled, 0x100000));
+        DWORD read = 0;
+        if (!::ReadFile(file, buffer.data() + filled, wanted, &read, nullptr)) {
+            return false;
+        }
+        if (read == 0) {
+            break;
+        }
+        filled += read;
+    }
+    buffer.resize(filled);
+    return true;
+}
+
+}  // namespace
+
+std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
+    const std::wstring ownPath(path);
+    // The link itself is opened, never what it points at; a folder does not open without
+    // backup semantics.
+    const files::UniqueHandle file(::CreateFileW(
+        ownPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file || ::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(file.Get(), &information) ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return std::nullopt;
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
+        return std::nullopt;
+    }
+    const auto total = static_cast<unsigned long long>(size.QuadPart);
+    const size_t count = total > maxBytes ? maxBytes : static_cast<size_t>(total);
+    LARGE_INTEGER start{};
+    start.QuadPart = static_cast<LONGLONG>(total - count);
+    if (!::SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) {
+        return std::nullopt;
+    }
+    FileTail tail;
+    tail.fromFileStart = start.QuadPart == 0;
+    try {
+        tail.bytes.resize(count);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (!ReadInto(file.Get(), tail.bytes)) {
+        return std::nullopt;
+    }
+    return tail;
+}
+
+std::optional<LoggedConnection> ReadLastSteamConnection(std::wstring_view steamPath) {
+    if (steamPath.empty()) {
+        return std::nullopt;
+    }
+    for (std::wstring_view name : kLogNames) {
+        std::wstring path(steamPath);
+        path.append(name);
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        if (const std::optional<FileTail> tail = ReadFileTail(path, kConnectionLogTailBytes)) {
+            if (std::optional<LoggedConnection> last =
+                    FindLastConnection(tail->bytes, tail->fromFileStart)) {
+                return last;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace zandrel::steam

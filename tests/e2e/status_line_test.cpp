@@ -1,0 +1,329 @@
+// Journeys through the status line of the real zandrel.exe: a sandbox Steam folder named by the
+// prefix's registry holds a logs folder, whose connection log (written here by hand in Steam's
+// grammar) the line reads once the window is shown and again on every activation. Each text of
+// the line; a log that Steam holds open, one of gigabytes, one full of hostile lines, one that
+// is a folder; and the launch's steps, each seen while the box that its step can raise is open.
+// Run at 96 DPI and in a prefix of 144 DPI (ZANDREL_TEST_DPI).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "files/unique_handle.h"
+#include "main_window_fixture.h"
+#include "support/held_file.h"
+#include "support/sparse_file.h"
+#include "support/steam_processes.h"
+#include "support/steam_registry_guard.h"
+#include "support/unendable_process.h"
+
+namespace zandrel::e2e {
+namespace {
+
+using test_support::HeldByAnotherProcess;
+
+constexpr wchar_t kLog[] = L"logs\\connection_log.txt";
+constexpr wchar_t kPreviousLog[] = L"logs\\connection_log.previous.txt";
+
+constexpr std::string_view kHongKongRun =
+    "[2026-12-20 21:08:18] GetCMListForConnect -- got 16 Netfilter CMs and 105 WebSocket CMs\r\n"
+    "[2026-12-20 21:08:27] [Connecting, 0, 11] [U:1:0] Connect() starting connection "
+    "(eNetQOSLevelHigh, ext1-hkg1.steamserver.net:443, WebSocket)\r\n"
+    "[2026-12-20 21:08:27] [Connecting, 0, 11] [U:1:0] ConnectionCompleted() "
+    "(103.28.54.165:443, WebSocket) local address (192.168.1.20:59961)\r\n"
+    "[2026-12-20 21:08:28] [Logging On, 4, 7] [U:1:1000001] RecvMsgClientLogOnResponse() : "
+    "[U:1:1000001] 'OK'\r\n"
+    "[2026-12-20 21:08:28] [Logged On, 4, 7] [U:1:1000001] RecvMsgClientLogOnResponse() : "
+    "processing complete\r\n";
+constexpr wchar_t kHongKongText[] = L"Steam 上次连接：香港 · 12-20 21:08";
+constexpr wchar_t kNoRecordText[] = L"Steam 没有连接记录";
+
+UINT TestDpi() {
+    const char* value = std::getenv("ZANDREL_TEST_DPI");
+    return value != nullptr ? static_cast<UINT>(std::atoi(value)) : 96;
+}
+
+RECT ClientRect(HWND window) {
+    RECT rect{};
+    ::GetClientRect(window, &rect);
+    return rect;
+}
+
+class StatusLineJourney : public MainWindowFixture {
+  protected:
+    void SetUp() override {
+        test_support::EndAllSteamProcesses();
+        ASSERT_TRUE(steam.CreateFolder(L"logs"));
+        ASSERT_TRUE(registry.Set(L"SteamPath", steam.Path()));
+    }
+
+    void TearDown() override {
+        program.reset();
+        test_support::EndAllSteamProcesses();
+    }
+
+    [[nodiscard]] std::wstring Status() const { return WindowText(status); }
+
+    // Waits until the status line reads `text`; false (with what it read) otherwise.
+    testing::AssertionResult StatusBecomes(std::wstring_view text) const {
+        if (WaitUntil([&] { return Status() == text; })) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "the status line reads \"" << Narrow(Status())
+                                           << "\", not \"" << Narrow(std::wstring(text)) << "\"";
+    }
+
+    // Another window takes the activation for a moment, then the main window gets it back.
+    void Reactivate() const {
+        HWND other = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0,
+                                       0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(BringToFront(other));
+        ::DestroyWindow(other);
+        ASSERT_TRUE(BringToFront(window));
+    }
+
+    void ExpectNoBox() const {
+        EXPECT_TRUE(TopLevelWindows(program->ProcessId(), L"#32770").empty()) << "a box is shown";
+    }
+
+    // The line lies inside the window, below the button and the box, and holds two lines of
+    // its font; its text is the control's own window text.
+    void ExpectInPlace() const {
+        const RECT line = RectInParent(status);
+        const RECT client = ClientRect(window);
+        EXPECT_GE(line.left, 0);
+        EXPECT_LE(line.right, client.right);
+        EXPECT_LE(line.bottom, client.bottom);
+        EXPECT_GE(line.top, RectInParent(button).bottom);
+        EXPECT_GE(line.top, RectInParent(edit).bottom);
+        EXPECT_GT(line.right - line.left, 0);
+        EXPECT_EQ(::GetWindowLongW(status, GWL_STYLE) & WS_TABSTOP, 0) << "the line takes focus";
+        const int dpi = static_cast<int>(TestDpi());
+        EXPECT_NEAR(line.right - line.left, ::MulDiv(250, dpi, 96), 1);
+    }
+
+    test_support::SteamRegistryGuard registry;
+    ScratchFolder steam;
+};
+
+// Each text, read at start and after each activation.
+TEST_F(StatusLineJourney, ShowsWhereSteamLastConnected) {
+    ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(StatusBecomes(kHongKongText));
+    ExpectInPlace();
+
+    struct Case {
+        const char* name;
+        std::string log;       // the current file
+        std::string previous;  // the rotated-out part
+        std::wstring text;
+    };
+    const std::vector<Case> cases = {
+        // By address, no sign-in, a stamp of time only.
+        {"address, not signed in",
+         "[07:02:09] Connect() starting connection (eNetQOSLevelHigh, 45.121.184.21:27017, TCP)\r\n"
+         "[07:02:10] ConnectionCompleted() (45.121.184.21:27017, TCP)\r\n"
+         "[07:02:11] RecvMsgClientLogOnResponse() : 'Try another CM' / 'Failure', ignored since "
+         "we're not waiting for a logon response\r\n",
+         "", L"Steam 上次连接：日本东京（未登录）· 07:02"},
+        {"a site we do not list",
+         "[2026-12-20 07:02:40] Connect() starting connection (eNetQOSLevelHigh, "
+         "cmp1-ord1.steamserver.net:443, WebSocket)\n"
+         "[2026-12-20 07:02:41] ConnectionCompleted() (162.254.193.6:443, WebSocket)\n"
+         "[2026-12-20 07:02:42] [Logged On, 4, 7] [U:1:7] RecvMsgClientLogOnResponse() : "
+         "processing complete\n",
+         "", L"Steam 上次连接：cmp1-ord1（不在列表中）· 12-20 07:02"},
+        // Steam rotated the log: the current file holds no connection yet.
+        {"rotated",
+         "[2026-12-21 08:00:00] CCMInterface::YieldingConnect -- calling "
+         "ISteamDirectory/GetCMListForConnect/?cellid=5&qoslevel=3\r\n",
+         "[2026-12-21 07:59:00] Connect() starting connection (eNetQOSLevelHigh, "
+         "ext1-fra1.steamserver.net:443, WebSocket)\r\n"
+         "[2026-12-21 07:59:01] ConnectionCompleted() (162.254.197.38:443, WebSocket)\r\n"
+         "[2026-12-21 07:59:02] RecvMsgClientLogOnResponse() : [U:1:9] 'OK'\r\n",
+         L"Steam 上次连接：德国法兰克福 · 12-21 07:59"},
+        {"no completed connection",
+         "[2026-12-21 08:00:01] Connect() starting connection (eNetQOSLevelHigh, "
+         "ext1-hkg1.steamserver.net:443, WebSocket)\r\n",
+         "", kNoRecordText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(steam.WriteFile(kLog, c.log));
+        ASSERT_TRUE(steam.WriteFile(kPreviousLog, c.previous));
+        ASSERT_NO_FATAL_FAILURE(Reactivate());
+        EXPECT_TRUE(StatusBecomes(c.text));
+    }
+
+    // No Steam folder in the registry.
+    ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    ASSERT_TRUE(StatusBecomes(kHongKongText));
+    registry.Remove(L"SteamPath");
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    EXPECT_TRUE(StatusBecomes(kNoRecordText));
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// Steam keeps its log open for writing and lets others read it: the line reads it all the
+// same. A log held without any sharing cannot be read: the line says there is no record.
+TEST_F(StatusLineJourney, LogHeldByAnotherProcess) {
+    ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
+    {
+        HeldByAnotherProcess writer(steam.File(kLog), L"read");
+        ASSERT_TRUE(writer.Holding());
+        ASSERT_NO_FATAL_FAILURE(Start());
+        EXPECT_TRUE(StatusBecomes(kHongKongText));
+    }
+    HeldByAnotherProcess exclusive(steam.File(kLog), L"none");
+    ASSERT_TRUE(exclusive.Holding());
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    EXPECT_TRUE(StatusBecomes(kNoRecordText));
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// A log of gigabytes (sparse where the file system allows): only its end is read.
+TEST_F(StatusLineJourney, BigLog) {
+    const std::wstring path = steam.File(kLog);
+    ASSERT_TRUE(test_support::MakeSparseFile(path, std::uint64_t{6} << 30));
+    {
+        const files::UniqueHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr,
+                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                     nullptr));
+        ASSERT_TRUE(file.Valid());
+        const std::string tail = std::string("\r\n").append(kHongKongRun);
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(file.Get(), tail.data(), static_cast<DWORD>(tail.size()), &written,
+                                nullptr));
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(StatusBecomes(kHongKongText));
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// Hostile lines after a good run change nothing, whatever they hold (the run lies within the
+// last MiB, which is all that is read); a log that is a folder leaves the previous file to
+// speak.
+TEST_F(StatusLineJourney, HostileLog) {
+    // A line longer than the part read comes before the run; after it, a line of 300 KB.
+    std::string log(3 << 20, 'x');
+    log.append("\r\n").append(kHongKongRun);
+    log.append(std::string(300 << 10, 'x')).append("\r\n");
+    log.append(std::string(1000, '\0')).append("\r\n");
+    log.append(
+        "[2026-12-20 21:09:00] ConnectionCompleted() (<script>alert(1)</script>, WebSocket)\r\n");
+    log.append("[2026-12-20 21:09:01] ConnectionCompleted() (103.28.54.165:443, WebSocket) x\r\n");
+    log.append(
+        "[2026-12-20 21:09:02] Connect() starting connection (eNetQOSLevelHigh, "
+        "\xE4\xBD\xA0\xFF.steamserver.net:443, WebSocket)\r\n");
+    log.append("[2026-12-20 21:09:03] ConnectionCompleted() (999.1.1.1:443, WebSocket)\r\n");
+    log.append("[2026-12-20 21:09:04] ConnectionCompleted() (103.28.54.181:443, Web");
+    ASSERT_TRUE(steam.WriteFile(kLog, log));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(StatusBecomes(kHongKongText));
+
+    ASSERT_TRUE(::DeleteFileW(steam.File(kLog).c_str()));
+    ASSERT_TRUE(steam.CreateFolder(kLog));
+    ASSERT_TRUE(steam.WriteFile(
+        kPreviousLog, "[07:59:01] ConnectionCompleted() (103.10.124.125:27017, TCP)\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    EXPECT_TRUE(StatusBecomes(L"Steam 上次连接：新加坡（未登录）· 07:59"));
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// --- The launch's steps: each box of a step comes while the launch is at that step.
+
+class LaunchSteps : public StatusLineJourney {
+  protected:
+    void SetUp() override {
+        StatusLineJourney::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_FALSE(steam.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"steam.exe").empty());
+        ASSERT_FALSE(running.CopyIn(WindowsPath(ZANDREL_STAND_IN_STEAM_EXE), L"steam.exe").empty());
+        ASSERT_TRUE(steam.CreateFolder(L"config"));
+        ASSERT_TRUE(steam.WriteFile(L"config\\config.vdf", "\"CM\"\t\"1.2.3.4:27017\"\r\n"));
+        ASSERT_TRUE(registry.Set(L"SteamExe", steam.File(L"steam.exe")));
+        ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(StatusBecomes(kHongKongText));
+        ASSERT_TRUE(BringToFront(window));
+    }
+
+    // Selects Hong Kong and clicks the launch button.
+    void LaunchHongKong() const {
+        RemoteListView rows(list);
+        const std::optional<POINT> row = rows.RowCentre(3);
+        ASSERT_TRUE(row.has_value());
+        Click(list, *row);
+        ASSERT_TRUE(WaitUntil([&] { return rows.SelectedRow() == 3; }));
+        Click(button, ClientCentre(button));
+    }
+
+    // Waits for the box titled `title`, checks the status line while it is open, closes it.
+    void ExpectBoxDuringStep(std::wstring_view title, std::wstring_view step) const {
+        HWND box = WaitForMessageBox(program->ProcessId());
+        ASSERT_NE(box, nullptr) << "no box";
+        EXPECT_EQ(ReadMessageBox(box).title, title);
+        EXPECT_EQ(Status(), step);
+        ASSERT_TRUE(BringToFront(box));
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntil([box] { return !::IsWindow(box) || !::IsWindowVisible(box); }));
+    }
+
+    ScratchFolder running;
+    std::optional<RunningProgram> client;
+};
+
+// A client that cannot be ended stops the launch while it closes Steam; after the box the
+// line says again where Steam last connected.
+TEST_F(LaunchSteps, ClosingSteam) {
+    client = RunningProgram::Start(running.File(L"steam.exe"), running.Path());
+    ASSERT_TRUE(client.has_value());
+    ASSERT_TRUE(test_support::DenyTermination(client->Handle()));
+    ASSERT_NO_FATAL_FAILURE(LaunchHongKong());
+    ASSERT_NO_FATAL_FAILURE(ExpectBoxDuringStep(L"Steam仍在运行", L"正在关闭 Steam…"));
+    EXPECT_TRUE(StatusBecomes(kHongKongText));
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// A configuration file held without sharing: its box comes while the files are rewritten,
+// and the launch goes on to start the client.
+TEST_F(LaunchSteps, RewritingTheConfiguration) {
+    HeldByAnotherProcess holder(steam.File(L"config\\config.vdf"), L"none");
+    ASSERT_TRUE(holder.Holding());
+    ASSERT_NO_FATAL_FAILURE(LaunchHongKong());
+    ASSERT_NO_FATAL_FAILURE(ExpectBoxDuringStep(L"写出失败", L"正在改写配置文件…"));
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// A client that does not start: its box comes at the last step; the launch stops there.
+TEST_F(LaunchSteps, StartingSteam) {
+    ASSERT_TRUE(registry.Set(L"SteamExe", steam.File(L"missing.exe")));
+    ASSERT_NO_FATAL_FAILURE(LaunchHongKong());
+    ASSERT_NO_FATAL_FAILURE(ExpectBoxDuringStep(L"运行失败", L"正在启动 Steam…"));
+    EXPECT_TRUE(StatusBecomes(kHongKongText));
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+}  // namespace
+}  // namespace zandrel::e2e

@@ -1,0 +1,135 @@
+// The read of Steam's connection log against real files: one that Steam holds open for
+// writing, a folder in the file's place, a file of gigabytes, rotation into the previous file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../core/temp_folder.h"
+#include "files/unique_handle.h"
+#include "steam/connection_log_file.h"
+#include "support/held_file.h"
+#include "support/sparse_file.h"
+
+namespace zandrel::steam {
+namespace {
+
+using test_support::HeldByAnotherProcess;
+using test_support::MakeSparseFile;
+using test_support::TempFolder;
+using test_support::WriteBytes;
+
+constexpr std::string_view kTokyoRun =
+    "[2026-12-20 21:08:27] Connect() starting connection (eNetQOSLevelHigh, "
+    "ext1-tyo3.steamserver.net:443, WebSocket)\r\n"
+    "[2026-12-20 21:08:27] ConnectionCompleted() (45.121.184.20:443, WebSocket)\r\n"
+    "[2026-12-20 21:08:28] [Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : done\r\n";
+
+// Appends `bytes` at the end of the file at `path`.
+bool Append(const std::wstring& path, std::string_view bytes) {
+    const files::UniqueHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    return file &&
+           ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                       nullptr) &&
+           written == bytes.size();
+}
+
+class ConnectionLogFile : public ::testing::Test {
+  protected:
+    ConnectionLogFile() { ::CreateDirectoryW(folder.File("logs").c_str(), nullptr); }
+    [[nodiscard]] std::wstring Current() const { return folder.File("logs\\connection_log.txt"); }
+    [[nodiscard]] std::wstring Previous() const {
+        return folder.File("logs\\connection_log.previous.txt");
+    }
+    [[nodiscard]] std::optional<LoggedConnection> Last() const {
+        return ReadLastSteamConnection(folder.Path().native());
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(ConnectionLogFile, TailOfASmallFileIsAllOfIt) {
+    WriteBytes(Current(), "0123456789");
+    const std::optional<FileTail> whole = ReadFileTail(Current(), 64);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->bytes, "0123456789");
+    EXPECT_TRUE(whole->fromFileStart);
+    const std::optional<FileTail> end = ReadFileTail(Current(), 4);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->bytes, "6789");
+    EXPECT_FALSE(end->fromFileStart);
+}
+
+// Steam writes its log while it runs and shares reading only: the log is read all the same,
+// since the read shares writing.
+TEST_F(ConnectionLogFile, ReadWhileAnotherProcessWritesIt) {
+    WriteBytes(Current(), kTokyoRun);
+    for (const wchar_t* share : {L"read", L"readwrite"}) {
+        SCOPED_TRACE(testing::Message() << share);
+        HeldByAnotherProcess steam(Current(), share);
+        ASSERT_TRUE(steam.Holding());
+        const std::optional<LoggedConnection> last = Last();
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(last->address, "45.121.184.20:443");
+    }
+}
+
+TEST_F(ConnectionLogFile, LogHeldWithoutSharingGivesThePreviousFile) {
+    WriteBytes(Current(), kTokyoRun);
+    WriteBytes(Previous(),
+               "[12-20 07:00:00] x\r\n"
+               "[07:00:01] ConnectionCompleted() (103.28.54.181:443, WebSocket)\r\n");
+    HeldByAnotherProcess exclusive(Current(), L"none");
+    ASSERT_TRUE(exclusive.Holding());
+    EXPECT_EQ(ReadFileTail(Current(), kConnectionLogTailBytes), std::nullopt);
+    const std::optional<LoggedConnection> last = Last();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->address, "103.28.54.181:443");
+    EXPECT_EQ(last->stamp, "07:00:01");
+}
+
+TEST_F(ConnectionLogFile, RotationLooksInThePreviousFileOnlyWhenTheCurrentShowsNone) {
+    WriteBytes(Current(), "[2026-12-20 21:08:30] Shutdown\r\n");
+    WriteBytes(Previous(), kTokyoRun);
+    ASSERT_TRUE(Last().has_value());
+    EXPECT_EQ(Last()->address, "45.121.184.20:443");
+
+    WriteBytes(Current(),
+               "[2026-12-21 08:00:00] ConnectionCompleted() (162.254.196.67:27017, TCP)\r\n");
+    ASSERT_TRUE(Last().has_value());
+    EXPECT_EQ(Last()->address, "162.254.196.67:27017");
+}
+
+TEST_F(ConnectionLogFile, FoldersAndMissingFilesGiveNothing) {
+    EXPECT_EQ(Last(), std::nullopt);
+    ASSERT_TRUE(::CreateDirectoryW(Current().c_str(), nullptr));
+    EXPECT_EQ(ReadFileTail(Current(), kConnectionLogTailBytes), std::nullopt);
+    EXPECT_EQ(Last(), std::nullopt);
+    WriteBytes(Previous(), kTokyoRun);
+    ASSERT_TRUE(Last().has_value());
+    EXPECT_EQ(Last()->address, "45.121.184.20:443");
+    EXPECT_EQ(ReadLastSteamConnection(L""), std::nullopt);
+}
+
+// Only the last MiB of a log of gigabytes is read: the run at its end is found, and the
+// zeros before it are never taken for a line of their own.
+TEST_F(ConnectionLogFile, BigLogReadsItsEndOnly) {
+    for (const std::uint64_t size : {std::uint64_t{64} << 20, std::uint64_t{5} << 30}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(MakeSparseFile(Current(), size));
+        ASSERT_TRUE(Append(Current(), std::string("\r\n").append(kTokyoRun)));
+        const std::optional<FileTail> tail = ReadFileTail(Current(), kConnectionLogTailBytes);
+        ASSERT_TRUE(tail.has_value());
+        EXPECT_EQ(tail->bytes.size(), kConnectionLogTailBytes);
+        EXPECT_FALSE(tail->fromFileStart);
+        EXPECT_EQ(tail->bytes.substr(tail->bytes.size() - kTokyoRun.size()), kTokyoRun);
+        const std::optional<LoggedConnection> last = Last();
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(last->address, "45.121.184.20:443");
+        EXPECT_TRUE(last->signedIn);
+    }
+}
+
+}  // namespace
+}  // namespace zandrel::steam

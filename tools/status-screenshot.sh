@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Takes docs/status-line.png: the main window at 96 DPI under Wine and Xvfb, its 「延迟」 figures
+# from stand-in CMs on loopback addresses (a Steam_servers.ini beside the program gives every
+# region one of them), and its status line reading a sandbox Steam folder whose connection log
+# ends in a connection to Hong Kong that signed in. Nothing leaves the machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+build=build/win32
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target zandrel cm_stand_ins >/dev/null
+work="$root/build/screenshot"
+rm -rf "$work/scratch"
+mkdir -p "$work/scratch/Steam/logs"
+export WINEPREFIX="$work/wineprefix" ZANDREL_OFFLINE=1
+tools/wine-prefix.sh
+source tools/wine-env.sh
+tools/xvfb.sh start "$work/xvfb"
+export DISPLAY=":$(cat "$work/xvfb/display")"
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    tools/xvfb.sh stop "$work/xvfb"
+}
+trap cleanup EXIT
+
+# One stand-in for each region, answering after 20 to 140 ms.
+stand_ins=()
+for i in $(seq 1 18); do
+    stand_ins+=("127.0.3.$i:answer:$((13 + i * 7))")
+done
+coproc CMS { wine "$(find "$build/tests/support" -name cm_stand_ins.exe -print -quit)" \
+    "${stand_ins[@]}" 2>/dev/null; }
+endpoints=()
+for _ in $(seq 1 18); do
+    read -r endpoint <&"${CMS[0]}"
+    endpoints+=("${endpoint%$'\r'}")
+done
+
+# The built-in catalogue with each region's servers replaced by its stand-in.
+iconv -f GBK -t UTF-8 tests/core/data/catalogue/catalogue.ini |
+    perl -pe 'BEGIN { @e = split / /, shift } s/^([^=_\r\n]+)=[^\r\n]*/"$1=" . shift @e/e' \
+        "${endpoints[*]}" >"$work/scratch/Steam_servers.ini"
+
+printf '%s\r\n' \
+    '[2026-12-20 21:08:18] GetCMListForConnect -- got 16 Netfilter CMs and 105 WebSocket CMs' \
+    '[2026-12-20 21:08:27] [Connecting, 0, 11] [U:1:0] Connect() starting connection (eNetQOSLevelHigh, ext1-hkg1.steamserver.net:443, WebSocket)' \
+    '[2026-12-20 21:08:27] [Connecting, 0, 11] [U:1:0] ConnectionCompleted() (103.28.54.165:443, WebSocket) local address (192.168.1.20:59961)' \
+    "[2026-12-20 21:08:28] [Logging On, 4, 7] [U:1:1000001] RecvMsgClientLogOnResponse() : [U:1:1000001] 'OK'" \
+    '[2026-12-20 21:08:28] [Logged On, 4, 7] [U:1:1000001] RecvMsgClientLogOnResponse() : processing complete' \
+    >"$work/scratch/Steam/logs/connection_log.txt"
+wine reg add 'HKCU\Software\Valve\Steam' /v SteamPath /d "Z:${work//\//\\}\\scratch\\Steam" /f \
+    >/dev/null 2>&1
+
+# Under a name of its own: in this offline prefix only zandrel.exe is kept from the network.
+cp "$(find "$build/src/app" -name zandrel.exe -print -quit)" "$work/scratch/zandrel-shot.exe"
+(cd "$work/scratch" && wine zandrel-shot.exe 2>/dev/null) &
+# The round takes at most two seconds once the window shows.
+sleep 8
+import -window root "$work/screen.png"
+convert "$work/screen.png" -trim +repage docs/status-line.png
+echo "screenshot: docs/status-line.png ($(identify -format '%wx%h' docs/status-line.png))"
+exec {CMS[1]}>&-
