@@ -135,7 +135,11 @@ bool ReplaceTarget(const std::wstring& path,
 LimitedRead ReadFileUpTo(PathView path, std::uint64_t limit) {
     limit = limit < kMaxWholeFileBytes ? limit : kMaxWholeFileBytes;
     const Path name(path);
-    UniqueHandle file(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    // Every sharing mode: an editor that saves by renaming a new file over this one holds it
+    // for deleting a moment after the rename, and a read that refuses to share deleting
+    // would fail then.
+    UniqueHandle file(::CreateFileW(name.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
