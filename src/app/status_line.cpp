@@ -21,9 +21,8 @@ void ShowStatus() {
     }
     const std::optional<steam::LoggedConnection> last =
         steam::ReadLastSteamConnection(steam::ReadRegistryText(steam::kSteamPathValue));
-    // A copy: its walk may dispatch messages, and a handler may replace the catalogue in use.
-    const IniDocument catalogue = *ServerCatalogue;
-    ShowStatusStep(LastConnectionText(last, catalogue));
+    // The walk may dispatch messages; the catalogue is replaced only outside walks.
+    ShowStatusStep(LastConnectionText(last, *ServerCatalogue));
 }
 
 void ShowStatusStep(std::string_view text) {
