@@ -5,6 +5,7 @@
 # and a stand-in steam.exe that records how it was started (in launch-record.txt beside it)
 # and stays until it is ended (ZANDREL_STAND_IN_LIFETIME=0; in the tests it ends by itself).
 # Without a DISPLAY the program runs on a private Xvfb server; a screenshot is taken then.
+# The demo prefix keeps the program off the network (see below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -19,6 +20,10 @@ stand_in=$(find build/win32/tests/support -name steam_stand_in.exe -print -quit)
 demo="$root/build/demo"
 mkdir -p "$demo"
 export WINEPREFIX="$demo/wineprefix"
+# The demo runs offline, as the test prefixes do: the program cannot load the network library
+# there, so with the built-in list it never tries Steam's real servers (every region shows
+# 不可达, and 更新服务器列表 cannot reach a directory).
+export ZANDREL_OFFLINE=1
 tools/wine-prefix.sh
 source tools/wine-env.sh
 
