@@ -375,12 +375,7 @@ TEST_F(ResponseTimesTest, EditingCreatesTheFileOpensWindowsNotepadAndTheListFoll
                                                           {L"香港", "127.0.0.9:27018"},
                                                           {L"另一地区", "127.0.0.9:27019"}},
                                                          true)));
-    HWND other = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0,
-                                   50, 50, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(other, nullptr);
-    EXPECT_TRUE(BringToFront(other));
-    ::DestroyWindow(other);
-    ASSERT_TRUE(BringToFront(window));
+    ASSERT_TRUE(Reactivate(window));
     ASSERT_TRUE(WaitUntil([&] {
         return rows.Rows() == std::vector<std::wstring>{L"新地区", L"香港", L"另一地区"};
     })) << "the list did not follow the file";

@@ -114,25 +114,14 @@ TEST_F(ServerListFollowTest, FileReplacedAgainAndAgainWhileTheProgramStarts) {
                 return;
             }
             // Activations while the file keeps changing: each one looks at the file again.
-            HWND other =
-                ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  50, 50, nullptr, nullptr, nullptr, nullptr);
-            ASSERT_NE(other, nullptr);
             for (int turn = 0; turn < 6; ++turn) {
-                EXPECT_TRUE(BringToFront(other));
-                EXPECT_TRUE(BringToFront(window));
+                EXPECT_TRUE(Reactivate(window));
             }
-            ::DestroyWindow(other);
             writer.Stop();
             EXPECT_GT(writer.Replacements(), 0);
         }
         ASSERT_TRUE(ReplaceInOneStep(path, ServerFile(L"最后", 3)));
-        HWND other = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0,
-                                       0, 50, 50, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(other, nullptr);
-        EXPECT_TRUE(BringToFront(other));
-        ::DestroyWindow(other);
-        ASSERT_TRUE(BringToFront(window));
+        ASSERT_TRUE(Reactivate(window));
         RemoteListView rows(list);
         EXPECT_TRUE(WaitUntil([&] { return rows.Rows() == last; }))
             << "the list did not follow the last file";

@@ -80,14 +80,7 @@ class StatusLineJourney : public MainWindowFixture {
     }
 
     // Another window takes the activation for a moment, then the main window gets it back.
-    void Reactivate() const {
-        HWND other = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0,
-                                       0, 50, 50, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(other, nullptr);
-        EXPECT_TRUE(BringToFront(other));
-        ::DestroyWindow(other);
-        ASSERT_TRUE(BringToFront(window));
-    }
+    void Reactivate() const { ASSERT_TRUE(e2e::Reactivate(window)); }
 
     void ExpectNoBox() const {
         EXPECT_TRUE(TopLevelWindows(program->ProcessId(), L"#32770").empty()) << "a box is shown";

@@ -708,6 +708,17 @@ bool BringToFront(HWND window) {
         5000);
 }
 
+bool Reactivate(HWND window) {
+    HWND other = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0,
+                                   50, 50, nullptr, nullptr, nullptr, nullptr);
+    if (other == nullptr) {
+        return false;
+    }
+    const bool otherInFront = BringToFront(other);
+    ::DestroyWindow(other);
+    return BringToFront(window) && otherInFront;
+}
+
 COLORREF ScreenPixel(HWND window, POINT clientPoint) {
     const POINT at = ClientToScreenPoint(window, clientPoint);
     HDC screen = ::GetDC(nullptr);

@@ -215,6 +215,10 @@ class InputBatch {
 
 // Makes `window` the foreground window and waits until it is.
 bool BringToFront(HWND window);
+// Lets a window of the test's own take the foreground for a moment, then brings `window` back,
+// as a user switching back to a program does: `window` is activated anew. True when both
+// came to the front.
+bool Reactivate(HWND window);
 
 // The colour of the screen at a client point of `window` (what the user sees).
 COLORREF ScreenPixel(HWND window, POINT clientPoint);
