@@ -552,6 +552,19 @@ void Click(HWND window, POINT clientPoint, MouseButton button) {
     Send(MouseInput(left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP));
 }
 
+void DoubleClick(HWND window, POINT clientPoint) {
+    MoveMouse(ClientToScreenPoint(window, clientPoint));
+    InputBatch().Click(window, clientPoint).Click(window, clientPoint).Send();
+    ::Sleep(30);  // let the input reach the target's queue before the next event
+}
+
+void TurnWheel(HWND window, POINT clientPoint, int notches) {
+    MoveMouse(ClientToScreenPoint(window, clientPoint));
+    INPUT wheel = MouseInput(MOUSEEVENTF_WHEEL);
+    wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA * notches);
+    Send(wheel);
+}
+
 void Drag(HWND window, POINT clientPoint, int dx, int dy) {
     const POINT start = ClientToScreenPoint(window, clientPoint);
     MoveMouse(start);

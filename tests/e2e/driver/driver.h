@@ -185,6 +185,11 @@ enum class MouseButton { kLeft, kRight };
 POINT ClientToScreenPoint(HWND window, POINT clientPoint);
 void MoveMouse(POINT screenPoint);
 void Click(HWND window, POINT clientPoint, MouseButton button = MouseButton::kLeft);
+// Two left clicks at `clientPoint` in one batch: a double click.
+void DoubleClick(HWND window, POINT clientPoint);
+// Turns the mouse wheel at `clientPoint` by `notches` (positive: towards the user, which
+// scrolls a list down).
+void TurnWheel(HWND window, POINT clientPoint, int notches);
 // Presses the left button at `clientPoint`, moves by (dx, dy) in steps and releases it.
 void Drag(HWND window, POINT clientPoint, int dx, int dy);
 // Presses and releases virtual key `key`, holding the keys of `modifiers` (VK_MENU,
