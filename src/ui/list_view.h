@@ -25,7 +25,7 @@ class ListView final : public Control {
         Argb backgroundColour = MakeArgb(0xFFFFFF);
         // The selected row's background while the list does not have the focus (its text
         // keeps `textColour`); with the focus the row has the system's highlight.
-        Argb unfocusedSelectionColour = MakeArgb(0xCCE8FF);
+        Argb unfocusedSelectionColour = MakeArgb(RGB(0xCC, 0xE8, 0xFF));
     };
 
     // Raised when the right mouse button is released over the list (rows, the empty part

@@ -138,7 +138,7 @@ class ResponseTimesTest : public MainWindowFixture {
         // A right-click on the row selects it.
         HWND menu = OpenMenuOnRow(program->ProcessId(), list, row);
         ASSERT_NE(menu, nullptr) << "no popup menu";
-        Click(menu, MenuItemCentre(menu, index, 4));
+        Click(menu, MenuItemCentre(menu, index, kAboutMenuItems, kAboutMenuSeparatorAbove));
         ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
     }
 
@@ -212,6 +212,12 @@ TEST_F(ResponseTimesTest, FiguresTheMarkOnTheFastestAndMeasuringAgain) {
     // So does "重新测速", the first item of the menu: the rows show "…" again meanwhile.
     ChooseMenuItem(0);
     ASSERT_TRUE(WaitUntil([&] { return fast->Connections() == 3; }));
+    EXPECT_TRUE(WaitForFigure(3, kTimedOut));
+    // And so does its access key, R in the open menu.
+    ASSERT_NE(OpenMenuOnRow(program->ProcessId(), list, 1), nullptr) << "no popup menu";
+    PressKey('R');
+    ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return fast->Connections() == 4; }));
     EXPECT_TRUE(WaitForFigure(3, kTimedOut));
     EXPECT_EQ(rows.RowCount(), 5);
     ExpectNoBox();

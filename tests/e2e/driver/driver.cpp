@@ -639,11 +639,14 @@ bool InputBatch::Send() {
     return sent == count;
 }
 
-POINT MenuItemCentre(HWND menu, int index, int count) {
+POINT MenuItemCentre(HWND menu, int index, int count, int separatorAbove) {
     RECT client{};
     ::GetClientRect(menu, &client);
-    return POINT{client.right / 2,
-                 static_cast<LONG>(client.bottom * (2 * index + 1) / (2 * count))};
+    // In half items: the separator takes one, each item two.
+    const bool separator = separatorAbove >= 0;
+    const int below = separator && index >= separatorAbove ? 1 : 0;
+    return POINT{client.right / 2, static_cast<LONG>(client.bottom * (2 * index + 1 + below) /
+                                                     (2 * count + (separator ? 1 : 0)))};
 }
 
 bool BringToFront(HWND window) {

@@ -176,8 +176,12 @@ std::vector<HWND> PopupMenus(DWORD processId);
 HWND OpenMenuOnRow(DWORD processId, HWND list, int row);
 // The centre of item `index` (from 0) of the open popup menu `menu` of `count` items of one
 // height, in the menu's client coordinates (the menu's items are not readable from another
-// process).
-POINT MenuItemCentre(HWND menu, int index, int count);
+// process). `separatorAbove`: the item with a separator line above it, which takes half an
+// item's height; -1: none.
+POINT MenuItemCentre(HWND menu, int index, int count, int separatorAbove = -1);
+// The region list's menu: 重新测速, 更新服务器列表, 编辑服务器列表, a separator, 关于.
+inline constexpr int kAboutMenuItems = 4;
+inline constexpr int kAboutMenuSeparatorAbove = 3;
 
 // Real input, through the system's input path. Points are in the client coordinates of
 // `window`.
