@@ -160,6 +160,12 @@ LRESULT CALLBACK ToolTip::AttachedProcedure(HWND window,
                                             UINT_PTR,
                                             DWORD_PTR data) {
     auto& attachment = *reinterpret_cast<Attachment*>(data);
+    if (message == WM_NCHITTEST) {
+        // A window that lets the mouse through to its parent (a static text) takes it here,
+        // so that its tip can show.
+        const LRESULT hit = ::DefSubclassProc(window, message, wParam, lParam);
+        return hit == HTTRANSPARENT ? HTCLIENT : hit;
+    }
     Guarded([&] {
         switch (message) {
             case WM_MOUSEMOVE:
