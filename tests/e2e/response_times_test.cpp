@@ -21,6 +21,7 @@
 #include "driver/driver.h"
 #include "files/unique_handle.h"
 #include "main_window_fixture.h"
+#include "server_list_file.h"
 #include "support/cm_stand_in.h"
 #include "support/code_page_text.h"
 #include "support/launch_record.h"
@@ -35,30 +36,10 @@ using test_support::FromCodePage;
 using test_support::StandInCm;
 using test_support::ToCodePage;
 
-constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
-constexpr wchar_t kMeasuringExe[] = L"zandrel-measuring.exe";
 constexpr wchar_t kMeasuring[] = L"…";
 constexpr wchar_t kTimedOut[] = L"超时";
 constexpr wchar_t kUnreachable[] = L"不可达";
 constexpr wchar_t kMark[] = L" ★";
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-
-struct FileRegion {
-    std::wstring name;
-    std::string servers;
-    std::string cmHost = "ext9-test.steamserver.net:443";
-};
-
-// A server list file in UTF-8 (with a byte-order mark when `mark`), as Notepad saves it.
-std::string ServerFile(const std::vector<FileRegion>& regions, bool mark) {
-    std::wstring text = L"[Server]\r\n";
-    for (const FileRegion& region : regions) {
-        text += region.name + L"=" + std::wstring(region.servers.begin(), region.servers.end()) +
-                L"\r\n" + region.name + L"_CM=" +
-                std::wstring(region.cmHost.begin(), region.cmHost.end()) + L"\r\n\r\n";
-    }
-    return (mark ? std::string(kUtf8Mark) : std::string()) + ToCodePage(CP_UTF8, text);
-}
 
 std::unique_ptr<StandInCm> Cm(const char* address, CmBehaviour behaviour, DWORD delayMs = 0) {
     std::unique_ptr<StandInCm> cm = StandInCm::Start(address, behaviour, delayMs);

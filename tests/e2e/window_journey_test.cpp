@@ -17,20 +17,15 @@
 
 #include "driver/driver.h"
 #include "main_window_fixture.h"
+#include "server_list_file.h"
 #include "support/cm_stand_in.h"
-#include "support/code_page_text.h"
 
 namespace zandrel::e2e {
 namespace {
 
 using test_support::CmBehaviour;
 using test_support::StandInCm;
-using test_support::ToCodePage;
 
-constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
-// In the test prefixes only a program of another name than zandrel.exe loads the network
-// library, and so measures.
-constexpr wchar_t kMeasuringExe[] = L"zandrel-measuring.exe";
 constexpr wchar_t kMeasuring[] = L"…";
 constexpr wchar_t kMark[] = L" ★";
 constexpr wchar_t kDefaultParameters[] = L"-udp -nofriendsui";
@@ -41,21 +36,6 @@ constexpr wchar_t kUnreachableTip[] = L"不可达：连接被拒绝、无法到�
 constexpr wchar_t kLongName[] = L"一个名字很长很长很长很长很长很长很长的地区";
 // A loopback address where nothing listens: its region is unreachable at once.
 constexpr char kNobody[] = "127.0.0.9:27017";
-
-struct FileRegion {
-    std::wstring name;
-    std::string servers;
-};
-
-// A server list file in UTF-8 with a byte-order mark.
-std::string ServerFile(const std::vector<FileRegion>& regions) {
-    std::wstring text = L"[Server]\r\n";
-    for (const FileRegion& region : regions) {
-        text += region.name + L"=" + std::wstring(region.servers.begin(), region.servers.end()) +
-                L"\r\n" + region.name + L"_CM=ext1-test.steamserver.net:443\r\n\r\n";
-    }
-    return "\xEF\xBB\xBF" + ToCodePage(CP_UTF8, text);
-}
 
 // The colour channels' largest distance from white.
 int DistanceFromWhite(COLORREF colour) {
@@ -76,12 +56,6 @@ int DarkestSum(HWND window, const RECT& rect) {
 
 LRESULT ColumnWidth(HWND list, int column) {
     return ::SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0);
-}
-
-RECT ClientRect(HWND window) {
-    RECT rect{};
-    ::GetClientRect(window, &rect);
-    return rect;
 }
 
 class WindowJourney : public MainWindowFixture {
@@ -126,7 +100,7 @@ class WindowJourney : public MainWindowFixture {
 };
 
 TEST_F(WindowJourney, DoubleClickBelowTheRowsLaunchesNothing) {
-    StartWith(ServerFile({{L"甲地区", kNobody}, {L"乙地区", kNobody}}));
+    StartWith(ServerFile({{L"甲地区", kNobody}, {L"乙地区", kNobody}}, true));
     RemoteListView rows(list);
     ASSERT_EQ(rows.RowCount(), 2);
     const std::optional<RECT> last = rows.RowRect(2);
@@ -227,7 +201,7 @@ TEST_F(WindowJourney, HeaderDividerCanNeitherBeDraggedNorDoubleClicked) {
 }
 
 TEST_F(WindowJourney, TipsOfTheParametersBoxACutOffNameAndAFigure) {
-    StartWith(ServerFile({{kLongName, kNobody}, {L"短名", kNobody}}), true);
+    StartWith(ServerFile({{kLongName, kNobody}, {L"短名", kNobody}}, true), true);
     RemoteListView rows(list);
     ASSERT_EQ(rows.CellText(1), kLongName);
     ASSERT_TRUE(WaitUntil([&] { return rows.CellText(2, 2) == L"不可达"; }));
@@ -267,7 +241,7 @@ TEST_P(BestRegionInView, ScrolledToWhenNothingIsSelectedAndTheUserDidNotScroll) 
         regions.push_back({L"地区" + std::to_wstring(i), kNobody});
     }
     regions.push_back({L"最快地区", answering->Endpoint()});
-    StartWith(ServerFile(regions), true);
+    StartWith(ServerFile(regions, true), true);
     RemoteListView rows(list);
     ASSERT_EQ(rows.RowCount(), 18);
     const int perPage = static_cast<int>(::SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));

@@ -318,6 +318,12 @@ HWND FindChild(HWND parent, std::wstring_view className, int index) {
     return nullptr;
 }
 
+RECT ClientRect(HWND window) {
+    RECT rect{};
+    ::GetClientRect(window, &rect);
+    return rect;
+}
+
 RECT RectInParent(HWND child) {
     RECT rect{};
     ::GetWindowRect(child, &rect);

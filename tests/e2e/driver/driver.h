@@ -108,6 +108,8 @@ std::vector<HWND> TopLevelWindows(DWORD processId, std::wstring_view className);
 HWND FindChild(HWND parent, std::wstring_view className, int index = 0);
 // The rectangle of child window `child` in the client coordinates of its parent.
 RECT RectInParent(HWND child);
+// The client rectangle of `window` (its top-left corner at 0, 0).
+RECT ClientRect(HWND window);
 // The keyboard focus of the thread that owns `window` (null when it has none).
 HWND FocusOfThreadOf(HWND window);
 // Sends `message` to `window` (of another process) with lParam pointing at a copy of the
