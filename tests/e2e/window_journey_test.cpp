@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "main_window_fixture.h"
 #include "server_list_file.h"
 #include "support/cm_stand_in.h"
+#include "ui/unique_ui_handle.h"
 
 namespace zandrel::e2e {
 namespace {
@@ -52,6 +54,26 @@ int DarkestSum(HWND window, const RECT& rect) {
         }
     }
     return darkest;
+}
+
+UINT TestDpi() {
+    const char* value = std::getenv("ZANDREL_TEST_DPI");
+    return value != nullptr ? static_cast<UINT>(std::atoi(value)) : 96;
+}
+
+// The line height of the window's default face (mapped by the prefix to the same CJK font for
+// the test as for the program) at `dpi`.
+int LineHeight(UINT dpi) {
+    LOGFONTW face{};
+    face.lfHeight = -::MulDiv(12, static_cast<int>(dpi), 96);
+    face.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(face.lfFaceName, L"微软雅黑", LF_FACESIZE);
+    const ui::UniqueFont font(::CreateFontIndirectW(&face));
+    const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
+    const ui::SelectedObject selected(screen.Get(), font.Get());
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(screen.Get(), &metrics);
+    return metrics.tmHeight;
 }
 
 LRESULT ColumnWidth(HWND list, int column) {
@@ -208,7 +230,12 @@ TEST_F(WindowJourney, TipsOfTheParametersBoxACutOffNameAndAFigure) {
 
     EXPECT_TRUE(TipAt(edit, ClientCentre(edit), kParametersTip));
     // In the window's font at the window's DPI.
-    EXPECT_EQ(::SendMessageW(ShownTip(), WM_GETFONT, 0, 0), ::SendMessageW(edit, WM_GETFONT, 0, 0));
+    // Two lines in the window's font at the window's DPI: wrapped at a width that grows with
+    // the DPI, as tall as two lines of the font and less than three.
+    const int line = LineHeight(TestDpi());
+    const LONG tipHeight = ClientRect(ShownTip()).bottom;
+    EXPECT_GE(tipHeight, 2 * line) << "a line is " << line << " pixels";
+    EXPECT_LT(tipHeight, 3 * line) << "a line is " << line << " pixels";
 
     const std::optional<RECT> first = rows.RowRect(1, LVIR_LABEL);
     const std::optional<RECT> second = rows.RowRect(2, LVIR_LABEL);
