@@ -18,15 +18,6 @@ bool IsHeaderSizing(UINT code) {
            code == HDN_DIVIDERDBLCLICKA;
 }
 
-// A header notification that a column's width is about to change.
-bool IsWidthChanging(const NMHDR& header) {
-    if (header.code != HDN_ITEMCHANGINGW && header.code != HDN_ITEMCHANGINGA) {
-        return false;
-    }
-    const HDITEMW* item = reinterpret_cast<const NMHEADERW&>(header).pitem;
-    return item != nullptr && (item->mask & HDI_WIDTH);
-}
-
 }  // namespace
 
 bool ListView::Create(Window& parent, const CreateArgs& args) {
@@ -72,7 +63,7 @@ int ListView::AddColumn(std::string_view title, int width, int position) {
 
 void ListView::OnDpiApplied(UINT) {
     for (size_t column = 0; column < columnWidths.size(); ++column) {
-        SetColumnWidth(static_cast<int>(column), Scale(columnWidths[column]));
+        ListView_SetColumnWidth(Handle(), static_cast<int>(column), Scale(columnWidths[column]));
     }
     if (fillColumn != 0) {
         FillWidthWithColumn(fillColumn);
@@ -121,12 +112,6 @@ void ListView::SelectRow(int row) {
                               LVIS_SELECTED | LVIS_FOCUSED);
         ListView_EnsureVisible(Handle(), row - 1, FALSE);
     }
-}
-
-void ListView::SetColumnWidth(int index, int width) {
-    settingWidth = true;
-    ListView_SetColumnWidth(Handle(), index, width);
-    settingWidth = false;
 }
 
 void ListView::ScrollRowIntoView(int row) {
@@ -197,7 +182,7 @@ void ListView::FillWidthWithColumn(int column) {
             others += ListView_GetColumnWidth(list, index);
         }
     }
-    SetColumnWidth(column - 1, std::max(0, static_cast<int>(client.right) - others));
+    ListView_SetColumnWidth(list, column - 1, std::max(0, static_cast<int>(client.right) - others));
 }
 
 HFONT ListView::RowFont(int row) const {
@@ -302,11 +287,6 @@ std::optional<LRESULT> ListView::OnOwnMessage(UINT message, WPARAM wParam, LPARA
             // refuses) and tells it of a double click on one (which would fit the column to
             // its texts): both are kept from the list, so the widths stay.
             if (IsHeaderSizing(reinterpret_cast<const NMHDR*>(lParam)->code)) {
-                return TRUE;
-            }
-            // Nor does any other way (the keys that fit every column to its texts) change a
-            // width that the list did not set itself.
-            if (!settingWidth && IsWidthChanging(*reinterpret_cast<const NMHDR*>(lParam))) {
                 return TRUE;
             }
             return std::nullopt;

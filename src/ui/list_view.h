@@ -98,8 +98,6 @@ class ListView final : public Control {
     // The font of the cells of `row`: the bold face for the bold row, made again when the
     // list's font changes; the list's font otherwise.
     [[nodiscard]] HFONT RowFont(int row) const;
-    // Sets the width of the column at `index` (from 0): the one way the widths change.
-    void SetColumnWidth(int index, int width);
     void OnDpiApplied(UINT newDpi) override;
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
     void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
@@ -120,7 +118,6 @@ class ListView final : public Control {
     HeaderHook headerHook{*this};
 
     std::vector<int> columnWidths;  // at 96 DPI, in column order
-    bool settingWidth = false;      // SetColumnWidth is under way
     int fillColumn = 0;             // the column that FillWidthWithColumn widened last, from 1
     int boldRow = 0;
     COLORREF textColour = 0;
