@@ -205,7 +205,9 @@ HFONT ListView::RowFont(int row) const {
 
 LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
     if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
-        return CDRF_NOTIFYITEMDRAW;
+        // Rows are drawn one by one only where one needs it: the others cost nothing extra.
+        const bool unfocusedSelection = ::GetFocus() != Handle() && SelectedRow() != 0;
+        return boldRow != 0 || unfocusedSelection ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
     }
     if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) {
         return CDRF_DODEFAULT;
