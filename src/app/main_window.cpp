@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/about_menu.h"
 #include "app/program_objects.h"
 #include "app/response_times.h"
 #include "app/server_list.h"
@@ -29,6 +30,9 @@ constexpr UINT kWindowActivatedMessage = WM_APP + 0x105;
 
 // Wide enough for "1999 ms ★" in bold; the region column takes the rest.
 constexpr int kFigureColumnWidth = 76;
+
+constexpr char kParametersTip[] =
+    "Steam 启动参数：启动 Steam 时附加的命令行参数，保存在 Steam_parameter.ini";
 
 // The first things after the window is shown: measuring starts, the status line reads Steam's
 // connection log, and an unusable server list file is reported.
@@ -58,7 +62,8 @@ void BuildMainWindow() {
     RegionList->AddColumn("延迟", kFigureColumnWidth);
     RegionList->Redraw();
 
-    LaunchButton->Create(window, {.placement = {8, 253, 72, 24}, .text = "启动Steam"});
+    LaunchButton->Create(window,
+                         {.placement = {8, 253, 72, 24}, .text = "启动Steam", .isDefault = true});
     LaunchButton->onClick = OnLaunchButtonClick;
     window.onCloseRequest = MayCloseMainWindow;
 
@@ -74,6 +79,7 @@ void BuildMainWindow() {
     RegionList->onRightButtonUp = [](const ui::ControlEvent&) { ShowAboutMenu(); };
     // The keyboard's ways to the same: Enter launches, the menu key opens the menu at the row.
     RegionList->onEnter = [](const ui::ControlEvent&) { LaunchFromMainWindow(); };
+    RegionList->onRowDoubleClick = RegionList->onEnter;
     RegionList->onContextMenuKey = [](const ui::ControlEvent& event) {
         ShowAboutMenuAt(POINT{GET_X_LPARAM(event.lParam), GET_Y_LPARAM(event.lParam)});
     };
@@ -81,10 +87,15 @@ void BuildMainWindow() {
     FillRegionList();
     ShowLaunchParameters();
 
-    AboutMenu->AddItem("重新测速", StartResponseRound);
-    AboutMenu->AddItem("更新服务器列表", RefreshServerList);
-    AboutMenu->AddItem("编辑服务器列表", EditServerList);
-    AboutMenu->AddItem("关于", OpenHomePage);
+    FillAboutMenu(*AboutMenu,
+                  {StartResponseRound, RefreshServerList, EditServerList, OpenHomePage});
+    ToolTips->Create(window);
+    ToolTips->AttachText(ParametersEdit->Handle(), kParametersTip);
+    ToolTips->AttachTextSource(RegionList->Handle(), RegionListTip);
+    // The status line's whole text, where its two lines cut it short.
+    ToolTips->AttachTextSource(StatusLine->Handle(), [](POINT) {
+        return StatusLine->IsCutOff() ? StatusLine->Text() : std::string();
+    });
 
     window.SetKeyCommand(VK_F5, StartResponseRound);
     BindResponseTimes();

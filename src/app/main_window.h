@@ -12,7 +12,8 @@ void BuildMainWindow();
 // Puts the remembered launch parameters (or the default) into ParametersEdit.
 void ShowLaunchParameters();
 
-// Pops AboutMenu (its items: "重新测速", "编辑服务器列表", "关于") up at the mouse cursor.
+// Pops AboutMenu (its items: "重新测速", "更新服务器列表", "编辑服务器列表", "关于") up at the
+// mouse cursor.
 void ShowAboutMenu();
 // Pops AboutMenu up at `screenPoint` (screen coordinates).
 void ShowAboutMenuAt(POINT screenPoint);
@@ -23,7 +24,8 @@ void OpenHomePage();
 // The click handler of LaunchButton: runs LaunchFromMainWindow for a click of the button.
 void OnLaunchButtonClick(const ui::ControlEvent& event);
 // Runs the launch procedure on the main window; a started client ends the program. Also
-// run by Enter in the region list. Ignored while a launch runs.
+// run by Enter in the region list and a double click on one of its rows (Enter elsewhere
+// presses LaunchButton, the window's default button). Ignored while a launch runs.
 void LaunchFromMainWindow();
 
 // The close filter of MainWindow: true, except while a launch runs, when the request is held

@@ -16,6 +16,7 @@ std::optional<IniDocument> LaunchSettings;
 std::optional<ui::PopupMenu> AboutMenu;
 std::optional<net::ResponseRound> ResponseTimes;
 std::optional<directory::DirectoryRefresh> ServerListRefresh;
+std::optional<ui::ToolTip> ToolTips;
 
 void ConstructProgramObjects() {
     MainWindow.emplace();
@@ -32,11 +33,13 @@ void ConstructProgramObjects() {
     AboutMenu.emplace();
     ResponseTimes.emplace();
     ServerListRefresh.emplace();
+    ToolTips.emplace();
 }
 
 void DestroyProgramObjects() {
     ServerListRefresh.reset();
     ResponseTimes.reset();
+    ToolTips.reset();
     MainSkin.reset();
     BackdropLabel.reset();
     RegionList.reset();

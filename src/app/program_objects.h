@@ -12,6 +12,7 @@
 #include "ui/popup_menu.h"
 #include "ui/skin.h"
 #include "ui/text_line.h"
+#include "ui/tool_tip.h"
 #include "ui/window.h"
 
 // The program-wide objects. Each lives from the start of the program to EndProgram; the
@@ -30,12 +31,14 @@ extern std::optional<IniDocument> LaunchSettings;
 extern std::optional<ui::PopupMenu> AboutMenu;
 extern std::optional<net::ResponseRound> ResponseTimes;  // the measuring of the "延迟" column
 extern std::optional<directory::DirectoryRefresh> ServerListRefresh;  // "更新服务器列表"
+extern std::optional<ui::ToolTip> ToolTips;  // the tips of the main window's controls
 
 // Constructs every object empty, in the order listed: no kit call, no file access.
 void ConstructProgramObjects();
 // Destroys them: first the refresh and the measuring (their workers stopped and joined, so
-// nothing of them runs on), then the skin (and with it the window), the controls, the two
-// documents (neither is bound to a file, so nothing is written) and the menu.
+// nothing of them runs on), the tooltips (off the controls), then the skin (and with it the
+// window), the controls, the two documents (neither is bound to a file, so nothing is written) and
+// the menu.
 void DestroyProgramObjects();
 
 }  // namespace zandrel::app

@@ -27,6 +27,9 @@ constexpr WPARAM kRegionBits = 8;
 unsigned roundNumber = 0;
 bool roundRunning = false;
 std::vector<net::RegionFigure> figures;  // of the latest round, one per row
+// The list's top row when the latest round began: another one at its end means the user
+// scrolled meanwhile.
+int topRowAtStart = 0;
 
 LPARAM PackFigure(const net::RegionFigure& figure) {
     return static_cast<LPARAM>((figure.milliseconds << 2) | static_cast<unsigned>(figure.kind));
@@ -59,7 +62,41 @@ void OnRoundEnded(WPARAM wParam, LPARAM lParam) {
         const int row = static_cast<int>(fastest);
         RegionList->SetCellText(row, kFigureColumn, net::FigureText(figures[fastest - 1], true));
         RegionList->SetBoldRow(row);
+        // The best region is brought into view, unless the user chose a row or looks
+        // elsewhere in the list.
+        if (RegionList->SelectedRow() == 0 && RegionList->TopRow() == topRowAtStart) {
+            RegionList->ScrollRowIntoView(row);
+        }
     }
+}
+
+// What the figure of `row` means; empty while it is measured or the cell shows another text.
+std::string FigureMeaning(int row) {
+    if (row < 1 || static_cast<size_t>(row) > figures.size()) {
+        return {};
+    }
+    const net::RegionFigure& figure = figures[static_cast<size_t>(row) - 1];
+    const std::string shown = RegionList->CellText(row, kFigureColumn);
+    const bool fastest = shown == net::FigureText(figure, true);
+    if (!fastest && shown != net::FigureText(figure, false)) {
+        return {};
+    }
+    std::string meaning;
+    switch (figure.kind) {
+        case net::FigureKind::kAnswered:
+            meaning =
+                std::to_string(figure.milliseconds) + " ms：该地区最快的服务器地址应答所用的时间";
+            break;
+        case net::FigureKind::kTimedOut:
+            meaning = "超时：2 秒内没有应答";
+            break;
+        case net::FigureKind::kUnreachable:
+            meaning = "不可达：连接被拒绝、无法到达，或对方不是 Steam 连接服务器";
+            break;
+        case net::FigureKind::kMeasuring:
+            return {};
+    }
+    return fastest ? meaning + "\r\n★：本轮最快的地区" : meaning;
 }
 
 }  // namespace
@@ -88,6 +125,7 @@ void StartResponseRound() {
         RegionList->SetCellText(row, kFigureColumn, net::FigureText({}, false));
     }
     RegionList->SetBoldRow(0);
+    topRowAtStart = RegionList->TopRow();
     const WPARAM round = roundNumber & 0xFFFFFFu;
     HWND window = MainWindow->Handle();
     net::RoundListener listener{
@@ -102,6 +140,18 @@ void StartResponseRound() {
                                fastest ? static_cast<LPARAM>(*fastest + 1) : 0);
             }};
     roundRunning = ResponseTimes->Start(net::MeasureTargets(serverLists), std::move(listener));
+}
+
+std::string RegionListTip(POINT clientPoint) {
+    const std::optional<ui::ListView::Cell> cell = RegionList->CellAt(clientPoint);
+    if (!cell) {
+        return {};
+    }
+    if (cell->column == kFigureColumn) {
+        return FigureMeaning(cell->row);
+    }
+    return RegionList->IsCellCutOff(cell->row, cell->column) ? RegionList->CellText(cell->row)
+                                                             : std::string();
 }
 
 void StopResponseRound() {

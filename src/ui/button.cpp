@@ -6,8 +6,14 @@
 namespace zandrel::ui {
 
 bool Button::Create(Window& parent, const CreateArgs& args) {
-    return CreateNative(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, Widen(args.text),
-                        args.placement);
+    const DWORD kind = args.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (!CreateNative(parent, L"BUTTON", WS_TABSTOP | kind, 0, Widen(args.text), args.placement)) {
+        return false;
+    }
+    if (args.isDefault) {
+        parent.SetDefaultButton(Handle());
+    }
+    return true;
 }
 
 std::optional<LRESULT> Button::OnReflected(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -13,9 +13,13 @@ class Button final : public Control {
     struct CreateArgs {
         Placement placement;
         std::string text;  // code page 936
+        // The window's default button: Enter in a control that does not take the key itself
+        // presses it, and it has the default button's frame.
+        bool isDefault = false;
     };
 
-    // Raised when the button is clicked (mouse, Space, or a keyboard accelerator), with the
+    // Raised when the button is clicked (mouse, Space or Enter on it, Enter elsewhere for the
+    // default button, or a keyboard accelerator), with the
     // button's kit handle, BN_CLICKED and the parameters of the parent's WM_COMMAND.
     EventHandler onClick;
 

@@ -18,6 +18,15 @@ LRESULT DialogCode(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendMessageW(window, WM_GETDLGCODE, wParam, reinterpret_cast<LPARAM>(&key));
 }
 
+// Clicks the push button `button` as the dialog manager does: its parent gets BN_CLICKED.
+void PressButton(HWND button) {
+    if (button != nullptr && ::IsWindowVisible(button) && ::IsWindowEnabled(button)) {
+        ::SendMessageW(::GetParent(button), WM_COMMAND,
+                       MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(button));
+    }
+}
+
 }  // namespace
 
 RECT ScaledRect(const Placement& placement, UINT dpi) {
@@ -138,7 +147,26 @@ bool Control::HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam) {
             const bool backwards = ::GetKeyState(VK_SHIFT) < 0;
             if (HWND next = ::GetNextDlgTabItem(root, handle, backwards ? TRUE : FALSE)) {
                 ::SetFocus(next);
+                // An edit box entered with Tab has its whole text selected; a click into it
+                // places the caret where it lands.
+                if (::SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+                    ::SendMessageW(next, EM_SETSEL, 0, -1);
+                }
             }
+        }
+        return true;
+    }
+    if (wParam == VK_RETURN && !HandlesEnter()) {
+        const bool pushButton = (wanted & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+        const Window* top = Window::FromHandle(root);
+        HWND target = pushButton ? handle : (top != nullptr ? top->DefaultButton() : nullptr);
+        if (target == nullptr) {
+            return false;
+        }
+        // Bit 30: the key was down already (auto-repeat); a held key presses once. The Enter
+        // character that follows must not beep in an edit box.
+        if (keyDown && !(lParam & (1L << 30))) {
+            PressButton(target);
         }
         return true;
     }

@@ -13,7 +13,9 @@
 
 // The common part of the kit's native controls: creation as a child of a kit window, the
 // messages reflected back from the parent, and the keys that a plain message loop leaves to
-// the window (Esc closes the window when the control does not take it; Tab moves the focus).
+// the window, as a dialog box answers them: Esc closes the window when the control does not
+// take it; Tab moves the focus (and selects the whole text of an edit box it enters); Enter
+// presses the focused push button, or else the window's default button.
 namespace zandrel::ui {
 
 class Window;
@@ -87,6 +89,9 @@ class Control : protected ProcedureHook {
     virtual void OnDpiApplied(UINT newDpi);
     // `length` at 96 DPI at the control's DPI.
     [[nodiscard]] int Scale(int length) const;
+    // True when the control answers Enter itself; otherwise Enter presses the window's
+    // default button.
+    [[nodiscard]] virtual bool HandlesEnter() const { return false; }
 
   private:
     LRESULT OnHookedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

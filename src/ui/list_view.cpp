@@ -8,6 +8,18 @@
 #include "ui/window.h"
 
 namespace zandrel::ui {
+namespace {
+
+// The space the list view leaves on each side of a cell's text, at 96 DPI.
+constexpr int kCellTextMargin = 6;
+
+bool IsHeaderSizing(UINT code) {
+    return code == HDN_BEGINTRACKW || code == HDN_BEGINTRACKA || code == HDN_DIVIDERDBLCLICKW ||
+           code == HDN_DIVIDERDBLCLICKA;
+}
+
+}  // namespace
+
 bool ListView::Create(Window& parent, const CreateArgs& args) {
     const DWORD style =
         WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
@@ -16,6 +28,8 @@ bool ListView::Create(Window& parent, const CreateArgs& args) {
         return false;
     }
     HWND list = Handle();
+    textColour = RgbOf(args.textColour);
+    unfocusedSelectionColour = RgbOf(args.unfocusedSelectionColour);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     ListView_SetTextColor(list, RgbOf(args.textColour));
     ListView_SetBkColor(list, RgbOf(args.backgroundColour));
@@ -100,6 +114,48 @@ void ListView::SelectRow(int row) {
     }
 }
 
+void ListView::ScrollRowIntoView(int row) {
+    if (Handle() != nullptr && row >= 1 && row <= RowCount()) {
+        ListView_EnsureVisible(Handle(), row - 1, FALSE);
+    }
+}
+
+int ListView::TopRow() const {
+    return RowCount() > 0 ? ListView_GetTopIndex(Handle()) + 1 : 0;
+}
+
+std::optional<ListView::Cell> ListView::CellAt(POINT clientPoint) const {
+    if (Handle() == nullptr) {
+        return std::nullopt;
+    }
+    LVHITTESTINFO hit{};
+    hit.pt = clientPoint;
+    if (ListView_SubItemHitTest(Handle(), &hit) < 0 || hit.iItem < 0 ||
+        !(hit.flags & LVHT_ONITEM)) {
+        return std::nullopt;
+    }
+    Cell cell{hit.iItem + 1, hit.iSubItem + 1, {}};
+    ListView_GetSubItemRect(Handle(), hit.iItem, hit.iSubItem, LVIR_BOUNDS, &cell.bounds);
+    if (hit.iSubItem == 0) {
+        // The first cell's bounds are the whole row's.
+        cell.bounds.right = cell.bounds.left + ListView_GetColumnWidth(Handle(), 0);
+    }
+    return cell;
+}
+
+bool ListView::IsCellCutOff(int row, int column) const {
+    const std::wstring text = Widen(CellText(row, column));
+    if (text.empty()) {
+        return false;
+    }
+    const WindowDc dc = WindowDc::Client(Handle());
+    SelectedObject font(dc.Get(), RowFont(row));
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    const int room = ListView_GetColumnWidth(Handle(), column - 1) - 2 * Scale(kCellTextMargin);
+    return extent.cx > room;
+}
+
 void ListView::SetBoldRow(int row) {
     const int old = boldRow;
     boldRow = row;
@@ -129,30 +185,49 @@ void ListView::FillWidthWithColumn(int column) {
     ListView_SetColumnWidth(list, column - 1, std::max(0, static_cast<int>(client.right) - others));
 }
 
-LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
-    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
-        return boldRow != 0 ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
-    }
-    if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT ||
-        static_cast<int>(draw.nmcd.dwItemSpec) != boldRow - 1) {
-        return CDRF_DODEFAULT;
-    }
-    // The bold face follows the list's font, made again when that font changes.
+HFONT ListView::RowFont(int row) const {
     HFONT font = reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
+    if (font == nullptr) {
+        font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    }
+    if (row != boldRow || row == 0) {
+        return font;
+    }
     if (!boldFont || boldFontSource != font) {
         LOGFONTW face{};
-        ::GetObjectW(
-            font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT),
-            sizeof face, &face);
+        ::GetObjectW(font, sizeof face, &face);
         face.lfWeight = FW_BOLD;
         boldFont.Reset(::CreateFontIndirectW(&face));
         boldFontSource = font;
     }
-    if (!boldFont) {
+    return boldFont ? boldFont.Get() : font;
+}
+
+LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+        // Rows are drawn one by one only where one needs it: the others cost nothing extra.
+        const bool unfocusedSelection = ::GetFocus() != Handle() && SelectedRow() != 0;
+        return boldRow != 0 || unfocusedSelection ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    }
+    if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) {
         return CDRF_DODEFAULT;
     }
-    ::SelectObject(draw.nmcd.hdc, boldFont.Get());
-    return CDRF_NEWFONT;
+    const int row = static_cast<int>(draw.nmcd.dwItemSpec) + 1;
+    LRESULT result = CDRF_DODEFAULT;
+    // Without the focus the list would draw its selection in a grey close to white: the row
+    // is drawn as a plain one in a tint of its own instead.
+    if (::GetFocus() != Handle() &&
+        ListView_GetItemState(Handle(), row - 1, LVIS_SELECTED) & LVIS_SELECTED) {
+        draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+        draw.clrText = textColour;
+        draw.clrTextBk = unfocusedSelectionColour;
+        result = CDRF_NEWFONT;
+    }
+    if (row == boldRow) {
+        ::SelectObject(draw.nmcd.hdc, RowFont(row));
+        result = CDRF_NEWFONT;
+    }
+    return result;
 }
 
 void ListView::Redraw() const {
@@ -209,6 +284,14 @@ std::optional<LRESULT> ListView::OnOwnMessage(UINT message, WPARAM wParam, LPARA
         case WM_CHAR:
             // The Enter character would start the list's type-ahead search.
             return wParam == L'\r' ? std::optional<LRESULT>{0} : std::nullopt;
+        case WM_NOTIFY:
+            // The header asks its parent, the list, before a divider is dragged (a true answer
+            // refuses) and tells it of a double click on one (which would fit the column to
+            // its texts): both are kept from the list, so the widths stay.
+            if (IsHeaderSizing(reinterpret_cast<const NMHDR*>(lParam)->code)) {
+                return TRUE;
+            }
+            return std::nullopt;
         case WM_CONTEXTMENU:
             // From the keyboard the point is (-1, -1); the mouse's menu comes with NM_RCLICK.
             if (lParam != -1) {
@@ -261,6 +344,16 @@ std::optional<LRESULT> ListView::OnReflected(UINT message, WPARAM wParam, LPARAM
         if (header->code == static_cast<UINT>(NM_CUSTOMDRAW)) {
             return OnCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
         }
+        if (header->code == static_cast<UINT>(NM_DBLCLK)) {
+            const int row = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem + 1;
+            if (row >= 1 && row <= RowCount()) {
+                SelectRow(row);
+                if (EventHandler handler = onRowDoubleClick) {
+                    handler(ControlEvent{Handle(), NM_DBLCLK, static_cast<WPARAM>(row), 0});
+                }
+            }
+            return 0;
+        }
         if (header->code == static_cast<UINT>(NM_RCLICK)) {
             DWORD at = ::GetMessagePos();
             RaiseRightButtonUp(WM_RBUTTONUP, 0, static_cast<LPARAM>(at));
@@ -282,6 +375,11 @@ LRESULT ListView::HeaderHook::OnHookedMessage(HWND window,
     }
     if (message == WM_CONTEXTMENU) {
         return 0;
+    }
+    if (message == WM_SETCURSOR) {
+        // The dividers do not move, so they do not show the sizing cursor.
+        ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
     }
     return CallNative(window, message, wParam, lParam);
 }

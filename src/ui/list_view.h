@@ -8,7 +8,9 @@
 #include "ui/control.h"
 #include "ui/unique_ui_handle.h"
 
-// A native list view in report mode with single selection. Rows are numbered from 1.
+// A native list view in report mode with single selection. Rows are numbered from 1. The
+// columns keep the widths the program gives them: the header's dividers cannot be dragged
+// or double-clicked.
 namespace zandrel::ui {
 
 class ListView final : public Control {
@@ -21,6 +23,9 @@ class ListView final : public Control {
         Placement placement;
         Argb textColour = MakeArgb(0);
         Argb backgroundColour = MakeArgb(0xFFFFFF);
+        // The selected row's background while the list does not have the focus (its text
+        // keeps `textColour`); with the focus the row has the system's highlight.
+        Argb unfocusedSelectionColour = MakeArgb(RGB(0xCC, 0xE8, 0xFF));
     };
 
     // Raised when the right mouse button is released over the list (rows, the empty part
@@ -28,6 +33,9 @@ class ListView final : public Control {
     EventHandler onRightButtonUp;
     // Raised when Enter is pressed in the list (not again while the key is held down).
     EventHandler onEnter;
+    // Raised when a row is double-clicked, once the row is selected, with NM_DBLCLK as the
+    // code and the row (from 1) in wParam. A double click below the rows raises nothing.
+    EventHandler onRowDoubleClick;
     // Raised for the context-menu key or Shift+F10 in the list, with WM_CONTEXTMENU as the
     // code and, in lParam, the screen point where a menu for the selected row belongs: below
     // the row, at the start of its text (the row is scrolled into view first). Without a
@@ -50,6 +58,22 @@ class ListView final : public Control {
     bool SetCellText(int row, int column, std::string_view text);
     // Selects row `row` (from 1) and scrolls it into view; 0 clears the selection.
     void SelectRow(int row);
+    // Scrolls the list just enough that row `row` (from 1) is wholly in view; the selection
+    // stays as it is.
+    void ScrollRowIntoView(int row);
+    // The row at the top of the view (from 1); 0 without rows.
+    [[nodiscard]] int TopRow() const;
+    // The cell under `clientPoint` (the list's client coordinates): its row and column from
+    // 1, and its rectangle; nullopt below the rows or outside the list.
+    struct Cell {
+        int row = 0;
+        int column = 0;
+        RECT bounds{};
+    };
+    [[nodiscard]] std::optional<Cell> CellAt(POINT clientPoint) const;
+    // True when the text of the cell at `row` and `column` (from 1) is wider than the room
+    // its column leaves for it, so that the list cuts it off.
+    [[nodiscard]] bool IsCellCutOff(int row, int column) const;
     // Draws row `row` (from 1) in a bold face of the list's font; 0: no row.
     void SetBoldRow(int row);
     [[nodiscard]] int BoldRow() const { return boldRow; }
@@ -70,6 +94,10 @@ class ListView final : public Control {
 
   private:
     std::optional<LRESULT> OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    [[nodiscard]] bool HandlesEnter() const override { return static_cast<bool>(onEnter); }
+    // The font of the cells of `row`: the bold face for the bold row, made again when the
+    // list's font changes; the list's font otherwise.
+    [[nodiscard]] HFONT RowFont(int row) const;
     void OnDpiApplied(UINT newDpi) override;
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
     void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
@@ -92,8 +120,10 @@ class ListView final : public Control {
     std::vector<int> columnWidths;  // at 96 DPI, in column order
     int fillColumn = 0;             // the column that FillWidthWithColumn widened last, from 1
     int boldRow = 0;
-    UniqueFont boldFont;
-    HFONT boldFontSource = nullptr;  // not owned: the font that boldFont was made from
+    COLORREF textColour = 0;
+    COLORREF unfocusedSelectionColour = 0;
+    mutable UniqueFont boldFont;
+    mutable HFONT boldFontSource = nullptr;  // not owned: the font that boldFont was made from
 };
 
 }  // namespace zandrel::ui

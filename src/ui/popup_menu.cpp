@@ -24,10 +24,19 @@ bool PopupMenu::AddItem(std::string_view text, std::function<void()> routine) {
     return true;
 }
 
+bool PopupMenu::AddSeparator() {
+    if (!menu || !::AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr)) {
+        return false;
+    }
+    ++separators;
+    return true;
+}
+
 void PopupMenu::Destroy() {
     menu.Reset();
     texts.clear();
     routines.clear();
+    separators = 0;
 }
 
 void PopupMenu::Choose(UINT id) const {
@@ -54,8 +63,10 @@ SIZE PopupMenu::MeasureSize(UINT dpi) const {
     }
     // Check-mark column, margins and the frame on both sides.
     const LONG width = widest + 2 * SystemMetricForDpi(SM_CXMENUCHECK, dpi) + ScaleToDpi(16, dpi);
-    const LONG height = static_cast<LONG>(texts.size()) * SystemMetricForDpi(SM_CYMENUSIZE, dpi) +
-                        ScaleToDpi(8, dpi);
+    // A separator takes about half an item's height.
+    const int itemHeight = SystemMetricForDpi(SM_CYMENUSIZE, dpi);
+    const LONG height = static_cast<LONG>(texts.size()) * itemHeight +
+                        separators * (itemHeight / 2) + ScaleToDpi(8, dpi);
     return SIZE{width, height};
 }
 

@@ -19,7 +19,11 @@ class PopupMenu {
 
     // Appends a normal item with `text` (code page 936) that calls `routine` when chosen; the
     // menu itself is made by the first item. False when the item cannot be added.
+    // A tab in `text` puts what follows it (a key's name) right-aligned in a column of its own;
+    // "&" marks the access key, as in any menu.
     bool AddItem(std::string_view text, std::function<void()> routine);
+    // Appends a separator line. False when it cannot be added (or the menu has no item yet).
+    bool AddSeparator();
     // Frees the menu and its items.
     void Destroy();
 
@@ -35,6 +39,7 @@ class PopupMenu {
     UniqueMenu menu;
     std::vector<std::wstring> texts;
     std::vector<std::function<void()>> routines;
+    int separators = 0;
 };
 
 }  // namespace zandrel::ui

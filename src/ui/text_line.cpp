@@ -45,6 +45,49 @@ bool TextLine::Create(Window& parent, const CreateArgs& args) {
                         args.placement);
 }
 
+TextLine::Layout TextLine::LayOut(HDC dc) const {
+    HWND control = Handle();
+    Layout laid;
+    ::GetClientRect(control, &laid.client);
+    const int length = ::GetWindowTextLengthW(control);
+    laid.text.assign(static_cast<size_t>(std::max(length, 0)) + 1, L'\0');
+    laid.text.resize(
+        static_cast<size_t>(std::max(::GetWindowTextW(control, laid.text.data(), length + 1), 0)));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    laid.lineHeight = std::max<int>(metrics.tmHeight, 1);
+    const int width = laid.client.right - laid.client.left;
+    const int lineCount =
+        std::max(static_cast<int>(laid.client.bottom - laid.client.top) / laid.lineHeight, 1);
+
+    std::wstring_view rest = laid.text;
+    while (!rest.empty()) {
+        const bool last = static_cast<int>(laid.lines.size()) + 1 == lineCount;
+        const size_t take = last ? rest.size() : LineLength(dc, rest, width);
+        if (last) {
+            laid.cutOff = LineLength(dc, rest, width) < rest.size();
+        }
+        laid.lines.emplace_back(static_cast<size_t>(rest.data() - laid.text.data()), take);
+        rest.remove_prefix(take);
+        while (!rest.empty() && rest.front() == L' ') {
+            rest.remove_prefix(1);
+        }
+    }
+    return laid;
+}
+
+bool TextLine::IsCutOff() const {
+    HWND control = Handle();
+    if (control == nullptr) {
+        return false;
+    }
+    const WindowDc dc = WindowDc::Client(control);
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+    SelectedObject selected(dc.Get(), font != nullptr ? static_cast<HGDIOBJ>(font)
+                                                      : ::GetStockObject(DEFAULT_GUI_FONT));
+    return LayOut(dc.Get()).cutOff;
+}
+
 void TextLine::Paint(HDC dc) {
     HWND control = Handle();
     RECT client{};
@@ -56,39 +99,19 @@ void TextLine::Paint(HDC dc) {
                                                          reinterpret_cast<LPARAM>(control)));
     ::FillRect(dc, &client, brush != nullptr ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
 
-    const int length = ::GetWindowTextLengthW(control);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(
-        static_cast<size_t>(std::max(::GetWindowTextW(control, text.data(), length + 1), 0)));
     HFONT font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
     SelectedObject selected(
         dc, font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICW metrics{};
-    ::GetTextMetricsW(dc, &metrics);
-    const int lineHeight = std::max<int>(metrics.tmHeight, 1);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    const int lineCount = std::max(height / lineHeight, 1);
-
-    std::vector<std::wstring_view> lines;
-    std::wstring_view rest = text;
-    while (!rest.empty()) {
-        const bool last = static_cast<int>(lines.size()) + 1 == lineCount;
-        const size_t take = last ? rest.size() : LineLength(dc, rest, width);
-        lines.push_back(rest.substr(0, take));
-        rest.remove_prefix(take);
-        while (!rest.empty() && rest.front() == L' ') {
-            rest.remove_prefix(1);
-        }
-    }
+    const Layout laid = LayOut(dc);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RgbOf(textColour));
-    int top = client.top + (height - static_cast<int>(lines.size()) * lineHeight) / 2;
-    for (std::wstring_view line : lines) {
-        RECT row{client.left, top, client.right, top + lineHeight};
-        ::DrawTextW(dc, line.data(), static_cast<int>(line.size()), &row,
+    const int height = client.bottom - client.top;
+    int top = client.top + (height - static_cast<int>(laid.lines.size()) * laid.lineHeight) / 2;
+    for (const auto& [start, count] : laid.lines) {
+        RECT row{client.left, top, client.right, top + laid.lineHeight};
+        ::DrawTextW(dc, laid.text.data() + start, static_cast<int>(count), &row,
                     DT_SINGLELINE | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
-        top += lineHeight;
+        top += laid.lineHeight;
     }
 }
 

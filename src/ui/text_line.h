@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/colour.h"
 #include "ui/control.h"
@@ -9,8 +11,8 @@
 // exactly the text shown, so screen readers read what the user sees. A text too wide for one
 // line goes on in the next, broken at a blank where one fits (else between characters), in as
 // many lines as the control's height holds; the last line ends in "…" where the rest does not
-// fit. The lines sit in the middle of the control's height. It takes no focus, raises no
-// events, and mouse clicks on it go to the window below.
+// fit. The lines sit in the middle of the control's height. It takes no focus and raises no
+// events.
 namespace zandrel::ui {
 
 class TextLine final : public Control {
@@ -23,7 +25,21 @@ class TextLine final : public Control {
 
     bool Create(Window& parent, const CreateArgs& args);
 
+    // True when the text does not fit in the lines the control holds, so its last line is
+    // drawn with "…".
+    [[nodiscard]] bool IsCutOff() const;
+
   private:
+    // The text broken into the lines it is drawn in, with the font selected into `dc`.
+    struct Layout {
+        RECT client{};
+        std::wstring text;
+        int lineHeight = 1;
+        std::vector<std::pair<size_t, size_t>> lines;  // start and length in `text`
+        bool cutOff = false;
+    };
+    [[nodiscard]] Layout LayOut(HDC dc) const;
+
     std::optional<LRESULT> OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Paint(HDC dc);
 

@@ -92,6 +92,10 @@ class Window {
     void SetKeyCommand(UINT virtualKey, std::function<void()> command);
     // Runs the command of `virtualKey`; false when it has none.
     bool RunKeyCommand(UINT virtualKey) const;
+    // The push button that Enter presses in the controls that do not take the key themselves
+    // (null: none). Set by the button made as the default one.
+    void SetDefaultButton(HWND button) { defaultButton = button; }
+    [[nodiscard]] HWND DefaultButton() const { return defaultButton; }
 
     // The window procedure of the class "Ex_DirectUI".
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -108,6 +112,7 @@ class Window {
     std::vector<PaintedElement*> paintedElements;    // not owned
     std::vector<std::pair<UINT, std::function<void(WPARAM, LPARAM)>>> observers;
     std::vector<std::pair<UINT, std::function<void()>>> keyCommands;
+    HWND defaultButton = nullptr;  // not owned
 };
 
 }  // namespace zandrel::ui

@@ -97,7 +97,7 @@ TEST_F(AboutMenuTest, ChoosingAboutRunsTheWindowsExplorerWithTheHomePageAndKeeps
     HWND menu = OpenMenuOnRow(program->ProcessId(), list, kRow);
     ASSERT_NE(menu, nullptr) << "no single popup menu after the right-click";
     // "关于" is the last of the four items.
-    Click(menu, MenuItemCentre(menu, 3, 4));
+    Click(menu, MenuItemCentre(menu, 3, kAboutMenuItems, kAboutMenuSeparatorAbove));
     ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }))
         << "the menu stayed open";
 

@@ -143,7 +143,7 @@ class CodePageJourney : public testing::TestWithParam<Journey>, protected MainWi
         HWND menu = OpenMenuOnRow(program->ProcessId(), list, kHongKongRow);
         ASSERT_NE(menu, nullptr) << "no menu after the right-click";
         // "关于" is the last of the menu's four items.
-        Click(menu, MenuItemCentre(menu, 3, 4));
+        Click(menu, MenuItemCentre(menu, 3, kAboutMenuItems, kAboutMenuSeparatorAbove));
         std::optional<std::string> record;
         ASSERT_TRUE(WaitUntil([&] {
             record =

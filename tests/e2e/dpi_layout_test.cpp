@@ -94,12 +94,6 @@ class TextMeasure {
     TEXTMETRICW metrics{};
 };
 
-RECT ClientRect(HWND window) {
-    RECT rect{};
-    ::GetClientRect(window, &rect);
-    return rect;
-}
-
 class DpiLayoutTest : public MainWindowFixture {
   protected:
     void SetUp() override { Start(); }

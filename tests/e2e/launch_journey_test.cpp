@@ -132,8 +132,17 @@ std::vector<DWORD> SteamProcesses() {
 }
 
 enum class CloseBy { kClick, kEnter };
-// How the user starts the launch: a click on the button, or Enter in the region list.
-enum class LaunchBy { kButton, kEnterInList };
+// How the user starts the launch: a click on the button, Enter in the region list, Enter or
+// Space on the button (one Tab from the list), Enter in the parameters box, or a double
+// click on the region's row.
+enum class LaunchBy {
+    kButton,
+    kEnterInList,
+    kEnterOnButton,
+    kSpaceOnButton,
+    kEnterInParameters,
+    kDoubleClickRow
+};
 
 // The launch sandbox with a subfolder of the config folder whose name holds the companion
 // mark.
@@ -216,12 +225,34 @@ class LaunchJourney : public testing::Test, protected MainWindow, protected Laun
             << "selected: " << rows.SelectedRow();
     }
 
-    void Launch(LaunchBy launchBy) {
-        if (launchBy == LaunchBy::kButton) {
-            ClickLaunch();
-        } else {
-            ASSERT_EQ(FocusOfThreadOf(window), list);
-            PressKey(VK_RETURN);
+    // Starts the launch; a double click goes to the row of `region`.
+    void Launch(LaunchBy launchBy, const Region& region = kHongKong) {
+        switch (launchBy) {
+            case LaunchBy::kButton:
+                ClickLaunch();
+                break;
+            case LaunchBy::kEnterInList:
+                ASSERT_EQ(FocusOfThreadOf(window), list);
+                PressKey(VK_RETURN);
+                break;
+            case LaunchBy::kEnterOnButton:
+            case LaunchBy::kSpaceOnButton:
+                ASSERT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == list; }));
+                PressKey(VK_TAB);
+                ASSERT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == button; }))
+                    << "Tab did not reach the button";
+                PressKey(launchBy == LaunchBy::kEnterOnButton ? VK_RETURN : VK_SPACE);
+                break;
+            case LaunchBy::kEnterInParameters:
+                if (FocusOfThreadOf(window) != edit) {
+                    Click(edit, ClientCentre(edit));
+                }
+                ASSERT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == edit; }));
+                PressKey(VK_RETURN);
+                break;
+            case LaunchBy::kDoubleClickRow:
+                DoubleClick(list, RowPoint(region));
+                break;
         }
     }
 
@@ -350,15 +381,15 @@ TEST_P(LaunchSuccess, RewritesTheConfigurationSavesTheParametersAndStartsTheClie
     ASSERT_NO_FATAL_FAILURE(StartRunningClient());
     ASSERT_NO_FATAL_FAILURE(StartProgram());
 
-    if (c.launchBy == LaunchBy::kButton) {
-        ASSERT_NO_FATAL_FAILURE(SelectRegion(c.region));
-    } else {
+    if (c.launchBy == LaunchBy::kEnterInList) {
         ASSERT_NO_FATAL_FAILURE(SelectRegionByKeyboard(c.region));
+    } else if (c.launchBy != LaunchBy::kDoubleClickRow) {
+        ASSERT_NO_FATAL_FAILURE(SelectRegion(c.region));
     }
     if (c.typed) {
         ASSERT_NO_FATAL_FAILURE(TypeParameters(*c.typed));
     }
-    ASSERT_NO_FATAL_FAILURE(Launch(c.launchBy));
+    ASSERT_NO_FATAL_FAILURE(Launch(c.launchBy, c.region));
 
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
     // The client that ran was terminated (exit code 0 is the program's, not the test's).
@@ -386,7 +417,15 @@ INSTANTIATE_TEST_SUITE_P(
                     SuccessCase{"UpperCaseNameIsNoCompanion", &kUpperCaseCompanionName, kTokyo,
                                 std::nullopt, kDefaultParameters, false, LaunchBy::kButton},
                     SuccessCase{"ArrowsAndEnterInTheList", &kInstallation, kTokyo, std::nullopt,
-                                kDefaultParameters, false, LaunchBy::kEnterInList}),
+                                kDefaultParameters, false, LaunchBy::kEnterInList},
+                    SuccessCase{"EnterOnTheButton", &kInstallation, kHongKong, std::nullopt,
+                                kDefaultParameters, false, LaunchBy::kEnterOnButton},
+                    SuccessCase{"SpaceOnTheButton", &kInstallation, kTokyo, std::nullopt,
+                                kDefaultParameters, false, LaunchBy::kSpaceOnButton},
+                    SuccessCase{"TypedParametersAndEnterInTheirBox", &kInstallation, kTokyo,
+                                L"-tcp", "-tcp", false, LaunchBy::kEnterInParameters},
+                    SuccessCase{"DoubleClickOnTheRow", &kInstallation, kHongKong, std::nullopt,
+                                kDefaultParameters, false, LaunchBy::kDoubleClickRow}),
     [](const testing::TestParamInfo<SuccessCase>& testInfo) { return testInfo.param.name; });
 
 // --- Stops: a box, and the program stays open for the next attempt.
@@ -454,6 +493,8 @@ INSTANTIATE_TEST_SUITE_P(
                  LaunchBy::kButton},
         StopCase{"NoRegionSelectedEnterInTheList", false, 1, false, kNoRegionBox, false, 1,
                  CloseBy::kEnter, LaunchBy::kEnterInList},
+        StopCase{"NoRegionSelectedEnterInTheParameters", false, 1, false, kNoRegionBox, false, 1,
+                 CloseBy::kEnter, LaunchBy::kEnterInParameters},
         // Only the first steam.exe of the snapshot is terminated; the second one survives.
         StopCase{"SteamStillRunning", true, 2, false, kSteamRunningBox, true, 1, CloseBy::kEnter,
                  LaunchBy::kButton},

@@ -21,6 +21,7 @@
 #include "driver/driver.h"
 #include "files/unique_handle.h"
 #include "main_window_fixture.h"
+#include "server_list_file.h"
 #include "support/cm_stand_in.h"
 #include "support/code_page_text.h"
 #include "support/launch_record.h"
@@ -35,30 +36,10 @@ using test_support::FromCodePage;
 using test_support::StandInCm;
 using test_support::ToCodePage;
 
-constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
-constexpr wchar_t kMeasuringExe[] = L"zandrel-measuring.exe";
 constexpr wchar_t kMeasuring[] = L"…";
 constexpr wchar_t kTimedOut[] = L"超时";
 constexpr wchar_t kUnreachable[] = L"不可达";
 constexpr wchar_t kMark[] = L" ★";
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-
-struct FileRegion {
-    std::wstring name;
-    std::string servers;
-    std::string cmHost = "ext9-test.steamserver.net:443";
-};
-
-// A server list file in UTF-8 (with a byte-order mark when `mark`), as Notepad saves it.
-std::string ServerFile(const std::vector<FileRegion>& regions, bool mark) {
-    std::wstring text = L"[Server]\r\n";
-    for (const FileRegion& region : regions) {
-        text += region.name + L"=" + std::wstring(region.servers.begin(), region.servers.end()) +
-                L"\r\n" + region.name + L"_CM=" +
-                std::wstring(region.cmHost.begin(), region.cmHost.end()) + L"\r\n\r\n";
-    }
-    return (mark ? std::string(kUtf8Mark) : std::string()) + ToCodePage(CP_UTF8, text);
-}
 
 std::unique_ptr<StandInCm> Cm(const char* address, CmBehaviour behaviour, DWORD delayMs = 0) {
     std::unique_ptr<StandInCm> cm = StandInCm::Start(address, behaviour, delayMs);
@@ -138,7 +119,7 @@ class ResponseTimesTest : public MainWindowFixture {
         // A right-click on the row selects it.
         HWND menu = OpenMenuOnRow(program->ProcessId(), list, row);
         ASSERT_NE(menu, nullptr) << "no popup menu";
-        Click(menu, MenuItemCentre(menu, index, 4));
+        Click(menu, MenuItemCentre(menu, index, kAboutMenuItems, kAboutMenuSeparatorAbove));
         ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
     }
 
@@ -219,15 +200,22 @@ TEST_F(ResponseTimesTest, FiguresTheMarkOnTheFastestAndMeasuringAgain) {
     ASSERT_TRUE(WaitUntil([&] { return fast->Connections() == 3; }));
     EXPECT_TRUE(WaitForFigure(3, kTimedOut));
     ASSERT_TRUE(WaitUntil([&] { return Figure(2).ends_with(kMark); }));
+    // And so does its access key, R in the open menu.
+    ASSERT_NE(OpenMenuOnRow(program->ProcessId(), list, 1), nullptr) << "no popup menu";
+    PressKey('R');
+    ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+    ASSERT_TRUE(WaitForFigure(3, kMeasuring));
+    ASSERT_TRUE(WaitUntil([&] { return fast->Connections() == 4; }));
+    EXPECT_TRUE(WaitForFigure(3, kTimedOut));
     EXPECT_EQ(rows.RowCount(), 5);
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
-    // Once the program has ended no round can still connect: three rounds in all (the first,
-    // F5's, the menu's), so the second F5 started none, neither at once nor queued behind
-    // the round it met.
+    // Once the program has ended no round can still connect: four rounds in all (the first,
+    // F5's, the menu's and its access key's), so the second F5 started none, neither at once
+    // nor queued behind the round it met.
     for (const auto* cm : {&fast, &slower, &silent, &other, &quiet, &slowest}) {
-        EXPECT_EQ((*cm)->Connections(), 3) << (*cm)->Endpoint();
+        EXPECT_EQ((*cm)->Connections(), 4) << (*cm)->Endpoint();
     }
 }
 

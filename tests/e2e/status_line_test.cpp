@@ -6,6 +6,8 @@
 // Run at 96 DPI and in a prefix of 144 DPI (ZANDREL_TEST_DPI).
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -163,6 +165,45 @@ TEST_F(StatusLineJourney, ShowsWhereSteamLastConnected) {
     registry.Remove(L"SteamPath");
     ASSERT_NO_FATAL_FAILURE(Reactivate());
     EXPECT_TRUE(StatusBecomes(kNoRecordText));
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// A site whose name fills more than the line's two lines: the line ends in "…", its window
+// text stays whole, and resting the mouse on it shows the whole text in a tip. A short text
+// gets no tip.
+TEST_F(StatusLineJourney, TextCutShortShowsItsWholeTextInATip) {
+    const std::string label = "cmp1-" + std::string(50, 'x') + "-ord1";
+    ASSERT_TRUE(steam.WriteFile(
+        kLog,
+        "[2026-12-20 07:02:40] Connect() starting connection (eNetQOSLevelHigh, " + label +
+            ".steamserver.net:443, WebSocket)\r\n"
+            "[2026-12-20 07:02:41] ConnectionCompleted() (162.254.193.6:443, WebSocket)\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::wstring whole = L"Steam 上次连接：" + std::wstring(label.begin(), label.end()) +
+                               L"（不在列表中）（未登录）· 12-20 07:02";
+    ASSERT_TRUE(StatusBecomes(whole));
+    auto shownTip = [&]() -> HWND {
+        const std::vector<HWND> tips = TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW);
+        return tips.empty() ? nullptr : tips.front();
+    };
+    MoveMouse(ClientToScreenPoint(status, ClientCentre(status)));
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        return (tip = shownTip()) != nullptr && WindowText(tip) == whole;
+    })) << "the tip says "
+        << (tip != nullptr ? Narrow(WindowText(tip)) : "nothing");
+
+    // The short text fits: the mouse resting on it brings no tip.
+    MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
+    EXPECT_TRUE(WaitUntil([&] { return shownTip() == nullptr; }));
+    ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    ASSERT_TRUE(StatusBecomes(kHongKongText));
+    MoveMouse(ClientToScreenPoint(status, ClientCentre(status)));
+    EXPECT_FALSE(WaitUntil([&] { return shownTip() != nullptr; }, 2000))
+        << "a tip over a text that fits: " << Narrow(WindowText(shownTip()));
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));

@@ -365,6 +365,12 @@ HWND FindChild(HWND parent, std::wstring_view className, int index) {
     return nullptr;
 }
 
+RECT ClientRect(HWND window) {
+    RECT rect{};
+    ::GetClientRect(window, &rect);
+    return rect;
+}
+
 RECT RectInParent(HWND child) {
     RECT rect{};
     ::GetWindowRect(child, &rect);
@@ -612,6 +618,19 @@ void Click(HWND window, POINT clientPoint, MouseButton button) {
     Send(AbsoluteMove(at, left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP));
 }
 
+void DoubleClick(HWND window, POINT clientPoint) {
+    MoveMouse(ClientToScreenPoint(window, clientPoint));
+    InputBatch().Click(window, clientPoint).Click(window, clientPoint).Send();
+    ::Sleep(30);  // let the input reach the target's queue before the next event
+}
+
+void TurnWheel(HWND window, POINT clientPoint, int notches) {
+    MoveMouse(ClientToScreenPoint(window, clientPoint));
+    INPUT wheel = MouseInput(MOUSEEVENTF_WHEEL);
+    wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA * notches);
+    Send(wheel);
+}
+
 void Drag(HWND window, POINT clientPoint, int dx, int dy) {
     const POINT start = ClientToScreenPoint(window, clientPoint);
     MoveMouse(start);
@@ -689,11 +708,14 @@ bool InputBatch::Send() {
     return sent == count;
 }
 
-POINT MenuItemCentre(HWND menu, int index, int count) {
+POINT MenuItemCentre(HWND menu, int index, int count, int separatorAbove) {
     RECT client{};
     ::GetClientRect(menu, &client);
-    return POINT{client.right / 2,
-                 static_cast<LONG>(client.bottom * (2 * index + 1) / (2 * count))};
+    // In half items: the separator takes one, each item two.
+    const bool separator = separatorAbove >= 0;
+    const int below = separator && index >= separatorAbove ? 1 : 0;
+    return POINT{client.right / 2, static_cast<LONG>(client.bottom * (2 * index + 1 + below) /
+                                                     (2 * count + (separator ? 1 : 0)))};
 }
 
 bool BringToFront(HWND window) {

@@ -108,6 +108,8 @@ std::vector<HWND> TopLevelWindows(DWORD processId, std::wstring_view className);
 HWND FindChild(HWND parent, std::wstring_view className, int index = 0);
 // The rectangle of child window `child` in the client coordinates of its parent.
 RECT RectInParent(HWND child);
+// The client rectangle of `window` (its top-left corner at 0, 0).
+RECT ClientRect(HWND window);
 // The keyboard focus of the thread that owns `window` (null when it has none).
 HWND FocusOfThreadOf(HWND window);
 // Sends `message` to `window` (of another process) with lParam pointing at a copy of the
@@ -177,8 +179,12 @@ std::vector<HWND> PopupMenus(DWORD processId);
 HWND OpenMenuOnRow(DWORD processId, HWND list, int row);
 // The centre of item `index` (from 0) of the open popup menu `menu` of `count` items of one
 // height, in the menu's client coordinates (the menu's items are not readable from another
-// process).
-POINT MenuItemCentre(HWND menu, int index, int count);
+// process). `separatorAbove`: the item with a separator line above it, which takes half an
+// item's height; -1: none.
+POINT MenuItemCentre(HWND menu, int index, int count, int separatorAbove = -1);
+// The region list's menu: 重新测速, 更新服务器列表, 编辑服务器列表, a separator, 关于.
+inline constexpr int kAboutMenuItems = 4;
+inline constexpr int kAboutMenuSeparatorAbove = 3;
 
 // Real input, through the system's input path. Points are in the client coordinates of
 // `window`. Each event is handed over on its own, and the next one waits until the thread of
@@ -188,6 +194,11 @@ enum class MouseButton { kLeft, kRight };
 POINT ClientToScreenPoint(HWND window, POINT clientPoint);
 void MoveMouse(POINT screenPoint);
 void Click(HWND window, POINT clientPoint, MouseButton button = MouseButton::kLeft);
+// Two left clicks at `clientPoint` in one batch: a double click.
+void DoubleClick(HWND window, POINT clientPoint);
+// Turns the mouse wheel at `clientPoint` by `notches` (positive: towards the user, which
+// scrolls a list down).
+void TurnWheel(HWND window, POINT clientPoint, int notches);
 // Presses the left button at `clientPoint`, moves by (dx, dy) in steps and releases it.
 void Drag(HWND window, POINT clientPoint, int dx, int dy);
 // Presses and releases virtual key `key`, holding the keys of `modifiers` (VK_MENU,
