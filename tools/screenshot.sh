@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Takes docs/status-line.png: the main window at 96 DPI under Wine and Xvfb, its 「延迟」 figures
+# screenshot.sh [DPI] [FILE]: takes the README's screenshot of the main window (96 DPI into
+# docs/window.png by default) under Wine and Xvfb, in a prefix of that DPI: its 「延迟」 figures
 # from stand-in CMs on loopback addresses (a Steam_servers.ini beside the program gives every
 # region one of them), and its status line reading a sandbox Steam folder whose connection log
 # ends in a connection to Hong Kong that signed in. Nothing leaves the machine.
+#   bash tools/screenshot.sh 96 docs/window.png; bash tools/screenshot.sh 144 docs/window-144.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+dpi="${1:-96}"
+out="${2:-docs/window.png}"
 build=build/win32
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target zandrel cm_stand_ins >/dev/null
 work="$root/build/screenshot"
 rm -rf "$work/scratch"
 mkdir -p "$work/scratch/Steam/logs"
-export WINEPREFIX="$work/wineprefix" ZANDREL_OFFLINE=1
+export WINEPREFIX="$work/wineprefix-$dpi" ZANDREL_OFFLINE=1 ZANDREL_DPI="$dpi"
 tools/wine-prefix.sh
 source tools/wine-env.sh
 tools/xvfb.sh start "$work/xvfb"
@@ -57,6 +61,6 @@ cp "$(find "$build/src/app" -name zandrel.exe -print -quit)" "$work/scratch/zand
 # The round takes at most two seconds once the window shows.
 sleep 8
 import -window root "$work/screen.png"
-convert "$work/screen.png" -trim +repage docs/status-line.png
-echo "screenshot: docs/status-line.png ($(identify -format '%wx%h' docs/status-line.png))"
+convert "$work/screen.png" -trim +repage "$out"
+echo "screenshot: $out ($(identify -format '%wx%h' "$out"))"
 exec {CMS[1]}>&-
