@@ -61,18 +61,7 @@ data::Catalogue CatalogueFor(const FileLook& look,
     if (!look.stamp.exists) {
         return data::BuiltInCatalogue();
     }
-    data::ServerListReading reading;
-    switch (look.read.status) {
-        case files::ReadStatus::kRead:
-            reading = data::ReadServerList(look.read.bytes);
-            break;
-        case files::ReadStatus::kTooLarge:
-            reading.problem = data::ServerListProblem::kTooLarge;
-            break;
-        case files::ReadStatus::kUnreadable:
-            reading.problem = data::ServerListProblem::kUnreadable;
-            break;
-    }
+    data::ServerListReading reading = ReadingOf(look.read);
     if (reading.Usable()) {
         return std::move(reading.catalogue);
     }
@@ -131,6 +120,22 @@ std::string ProblemText(const data::ServerListReading& reading) {
 }
 
 }  // namespace
+
+data::ServerListReading ReadingOf(const files::LimitedRead& read) {
+    data::ServerListReading reading;
+    switch (read.status) {
+        case files::ReadStatus::kRead:
+            reading = data::ReadServerList(read.bytes);
+            break;
+        case files::ReadStatus::kTooLarge:
+            reading.problem = data::ServerListProblem::kTooLarge;
+            break;
+        case files::ReadStatus::kUnreadable:
+            reading.problem = data::ServerListProblem::kUnreadable;
+            break;
+    }
+    return reading;
+}
 
 void FillRegionList() {
     lastLook = *LookAtFile(std::nullopt);

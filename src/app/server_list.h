@@ -1,8 +1,15 @@
 #pragma once
 
+#include "data/server_list_file.h"
+#include "files/whole_file.h"
+
 // The server list the program uses: "Steam_servers.ini" beside the program when it is
 // usable, the built-in catalogue otherwise. The list follows the file while the program runs.
 namespace zandrel::app {
+
+// What a read of the file (up to data::kServerListMaxBytes) gives: the reading of its bytes,
+// or the problem of a file too large or unreadable.
+data::ServerListReading ReadingOf(const files::LimitedRead& read);
 
 // Loads the catalogue into ServerCatalogue and shows its regions in RegionList, in catalogue
 // order. An unusable file is remembered for ShowServerListProblem. Called once, while the

@@ -57,11 +57,7 @@ std::optional<FileState> LookAtFile(const files::Path& path) {
     }
     // Sized before it is read: a file over its limit is refused unread.
     files::LimitedRead read = files::ReadFileUpTo(path, data::kServerListMaxBytes);
-    data::ServerListReading reading;
-    reading.problem = data::ServerListProblem::kUnreadable;
-    if (read.status == files::ReadStatus::kRead) {
-        reading = data::ReadServerList(read.bytes);
-    }
+    data::ServerListReading reading = ReadingOf(read);
     if (!reading.Usable()) {
         ShowBox(text::Narrow(path) +
                 "\n文件无法使用，请先修正或删除它，再更新服务器列表。\n文件没有改动。");
@@ -145,55 +141,6 @@ bool WriteRefreshed(const files::Path& path,
     return true;
 }
 
-void StartRefresh();
-
-void OnRefreshEnded() {
-    if (!ServerListRefresh->Running()) {
-        return;
-    }
-    if (IsLaunching()) {
-        ::SetTimer(MainWindow->Handle(), kAfterLaunchTimer, kAfterLaunchCheckMs, nullptr);
-        return;
-    }
-    ::KillTimer(MainWindow->Handle(), kAfterLaunchTimer);
-    const std::vector<directory::DirectoryReply> replies = ServerListRefresh->TakeReplies();
-    // The file may have been edited meanwhile: the answers go into what it holds now.
-    const files::Path path = data::ServerListPath(files::ExecutablePath());
-    std::optional<FileState> file = LookAtFile(path);
-    if (file) {
-        const directory::RefreshOutcome outcome =
-            directory::FoldReplies(file->catalogue, askedQueries, replies);
-        if (outcome.fault != directory::RefreshFault::kNone) {
-            ShowBox(FaultText(outcome) + "\n服务器列表没有改动。");
-        } else if (WriteRefreshed(path, file->bytes, outcome.result.regions)) {
-            ShowBox(SuccessText(outcome.result));
-        }
-    }
-    FollowServerListFile();
-    StartResponseRound();
-    ShowStatus();
-}
-
-}  // namespace
-
-// The refresh starts and ends outside every walk: both rewrite the rows, and its end replaces
-// the catalogue.
-void BindServerListRefresh() {
-    MainWindow->Observe(kRefreshEndedMessage,
-                        [](WPARAM, LPARAM) { ui::RunOutsideWalks(OnRefreshEnded); });
-    MainWindow->Observe(WM_TIMER, [](WPARAM timer, LPARAM) {
-        if (timer == kAfterLaunchTimer) {
-            ui::RunOutsideWalks(OnRefreshEnded);
-        }
-    });
-}
-
-void RefreshServerList() {
-    ui::RunOutsideWalks(StartRefresh);
-}
-
-namespace {
-
 void StartRefresh() {
     if (ServerListRefresh->Running()) {
         return;
@@ -229,5 +176,49 @@ void StartRefresh() {
     ShowStatus();
 }
 
+void OnRefreshEnded() {
+    if (!ServerListRefresh->Running()) {
+        return;
+    }
+    if (IsLaunching()) {
+        ::SetTimer(MainWindow->Handle(), kAfterLaunchTimer, kAfterLaunchCheckMs, nullptr);
+        return;
+    }
+    ::KillTimer(MainWindow->Handle(), kAfterLaunchTimer);
+    const std::vector<directory::DirectoryReply> replies = ServerListRefresh->TakeReplies();
+    // The file may have been edited meanwhile: the answers go into what it holds now.
+    const files::Path path = data::ServerListPath(files::ExecutablePath());
+    std::optional<FileState> file = LookAtFile(path);
+    if (file) {
+        const directory::RefreshOutcome outcome =
+            directory::FoldReplies(file->catalogue, askedQueries, replies);
+        if (outcome.fault != directory::RefreshFault::kNone) {
+            ShowBox(FaultText(outcome) + "\n服务器列表没有改动。");
+        } else if (WriteRefreshed(path, file->bytes, outcome.result.regions)) {
+            ShowBox(SuccessText(outcome.result));
+        }
+    }
+    FollowServerListFile();
+    StartResponseRound();
+    ShowStatus();
+}
+
 }  // namespace
+
+// The refresh starts and ends outside every walk: its start stops the round that may be
+// walking the rows, and its end replaces the catalogue.
+void BindServerListRefresh() {
+    MainWindow->Observe(kRefreshEndedMessage,
+                        [](WPARAM, LPARAM) { ui::RunOutsideWalks(OnRefreshEnded); });
+    MainWindow->Observe(WM_TIMER, [](WPARAM timer, LPARAM) {
+        if (timer == kAfterLaunchTimer) {
+            ui::RunOutsideWalks(OnRefreshEnded);
+        }
+    });
+}
+
+void RefreshServerList() {
+    ui::RunOutsideWalks(StartRefresh);
+}
+
 }  // namespace zandrel::app
