@@ -736,9 +736,17 @@ bool Reactivate(HWND window) {
     if (other == nullptr) {
         return false;
     }
-    const bool otherInFront = BringToFront(other);
+    // After each change of the foreground, the program's thread is let to handle it (a sent
+    // message is answered only after the ones sent before it), so that a busy program sees
+    // its deactivation before it is activated again.
+    DWORD_PTR result = 0;
+    const bool otherInFront =
+        BringToFront(other) &&
+        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kDefaultTimeoutMs, &result) != 0;
     ::DestroyWindow(other);
-    return BringToFront(window) && otherInFront;
+    return BringToFront(window) && otherInFront &&
+           ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kDefaultTimeoutMs, &result) !=
+               0;
 }
 
 COLORREF ScreenPixel(HWND window, POINT clientPoint) {
