@@ -22,9 +22,6 @@ using test_support::MakeSparseFile;
 using test_support::ToCodePage;
 
 constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
-// A name under which the test prefix lets the program load the network library, so that it
-// walks the catalogue to measure it (nothing listens on the addresses: every row is refused).
-constexpr wchar_t kMeasuringExe[] = L"zandrel-following.exe";
 
 // A usable server list of `count` regions named <prefix>1, <prefix>2, ... in UTF-8.
 std::string ServerFile(const std::wstring& prefix, int count) {
@@ -109,7 +106,10 @@ TEST_F(ServerListFollowTest, FileReplacedAgainAndAgainWhileTheProgramStarts) {
         ASSERT_TRUE(ReplaceInOneStep(path, ServerFile(L"长列表地区", 40)));
         {
             ChurningWriter writer(path);
-            Start(std::nullopt, kMeasuringExe);
+            // As zandrel.exe, which the test prefix keeps from the network library: each round
+            // still walks the catalogue, and a file that could not be used (the built-in list)
+            // would never be measured against Steam's real servers.
+            Start();
             if (HasFatalFailure()) {
                 return;
             }
