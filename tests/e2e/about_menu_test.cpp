@@ -97,8 +97,8 @@ TEST_F(AboutMenuTest, ChoosingAboutRunsTheWindowsExplorerWithTheHomePageAndKeeps
     HWND menu = OpenMenuOnRow(program->ProcessId(), list, kRow);
     ASSERT_NE(menu, nullptr) << "no single popup menu after the right-click";
     // "关于" is the last of the four items.
-    Click(menu, MenuItemCentre(menu, 3, kAboutMenuItems, kAboutMenuSeparatorAbove));
-    ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }))
+    ASSERT_TRUE(
+        ChooseMenuItem(program->ProcessId(), menu, 3, kAboutMenuItems, kAboutMenuSeparatorAbove))
         << "the menu stayed open";
 
     // The program starts Explorer from the Windows folder, given the address; Explorer then

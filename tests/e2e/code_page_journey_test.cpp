@@ -143,7 +143,9 @@ class CodePageJourney : public testing::TestWithParam<Journey>, protected MainWi
         HWND menu = OpenMenuOnRow(program->ProcessId(), list, kHongKongRow);
         ASSERT_NE(menu, nullptr) << "no menu after the right-click";
         // "关于" is the last of the menu's four items.
-        Click(menu, MenuItemCentre(menu, 3, kAboutMenuItems, kAboutMenuSeparatorAbove));
+        ASSERT_TRUE(ChooseMenuItem(program->ProcessId(), menu, 3, kAboutMenuItems,
+                                   kAboutMenuSeparatorAbove))
+            << "the menu stayed open";
         std::optional<std::string> record;
         ASSERT_TRUE(WaitUntil([&] {
             record =

@@ -115,12 +115,13 @@ class ResponseTimesTest : public MainWindowFixture {
         return shown;
     }
 
-    void ChooseMenuItem(int index, int row = 1) const {
+    void ChooseOnRow(int index, int row = 1) const {
         // A right-click on the row selects it.
         HWND menu = OpenMenuOnRow(program->ProcessId(), list, row);
         ASSERT_NE(menu, nullptr) << "no popup menu";
-        Click(menu, MenuItemCentre(menu, index, kAboutMenuItems, kAboutMenuSeparatorAbove));
-        ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+        ASSERT_TRUE(e2e::ChooseMenuItem(program->ProcessId(), menu, index, kAboutMenuItems,
+                                        kAboutMenuSeparatorAbove))
+            << "the menu stayed open";
     }
 
     void ExpectNoBox() const {
@@ -195,7 +196,7 @@ TEST_F(ResponseTimesTest, FiguresTheMarkOnTheFastestAndMeasuringAgain) {
     EXPECT_EQ(Figure(3), kTimedOut);
 
     // So does "重新测速", the first item of the menu.
-    ChooseMenuItem(0);
+    ChooseOnRow(0);
     ASSERT_TRUE(WaitForFigure(3, kMeasuring));
     ASSERT_TRUE(WaitUntil([&] { return fast->Connections() == 3; }));
     EXPECT_TRUE(WaitForFigure(3, kTimedOut));
@@ -333,7 +334,7 @@ TEST_F(ResponseTimesTest, EditingCreatesTheFileOpensWindowsNotepadAndTheListFoll
     Click(list, *hongKong);
     ASSERT_TRUE(WaitUntil([&] { return rows.SelectedRow() == 3; }));
 
-    ChooseMenuItem(2, 3);
+    ChooseOnRow(2, 3);
     // The built-in catalogue, in UTF-8 with a byte-order mark.
     std::optional<std::string> written;
     ASSERT_TRUE(WaitUntil([&] { return (written = folder.ReadFile(kServerFile)).has_value(); }))

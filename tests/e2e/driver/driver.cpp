@@ -718,6 +718,20 @@ POINT MenuItemCentre(HWND menu, int index, int count, int separatorAbove) {
                                                      (2 * count + (separator ? 1 : 0)))};
 }
 
+bool ChooseMenuItem(DWORD processId, HWND menu, int index, int count, int separatorAbove) {
+    constexpr int kClicks = 3;
+    // A click that was taken closes the menu at once (the command runs after that), so a
+    // menu still open well after the click has not seen it.
+    constexpr DWORD kTakenLimitMs = 5000;
+    for (int click = 0; click < kClicks && ::IsWindowVisible(menu); ++click) {
+        Click(menu, MenuItemCentre(menu, index, count, separatorAbove));
+        if (WaitUntil([&] { return PopupMenus(processId).empty(); }, kTakenLimitMs)) {
+            return true;
+        }
+    }
+    return WaitUntil([&] { return PopupMenus(processId).empty(); });
+}
+
 bool BringToFront(HWND window) {
     return WaitUntil(
         [window] {

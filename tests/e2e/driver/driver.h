@@ -182,6 +182,12 @@ HWND OpenMenuOnRow(DWORD processId, HWND list, int row);
 // process). `separatorAbove`: the item with a separator line above it, which takes half an
 // item's height; -1: none.
 POINT MenuItemCentre(HWND menu, int index, int count, int separatorAbove = -1);
+// Clicks item `index` of the open popup menu `menu` (laid out as for MenuItemCentre) and
+// returns whether every popup menu of process `processId` then closed. Under Wine a click on
+// a menu that has only just opened is now and then not taken (the menu stays open with
+// nothing chosen); a user then clicks again, and so does this, while that menu is still
+// open.
+bool ChooseMenuItem(DWORD processId, HWND menu, int index, int count, int separatorAbove = -1);
 // The region list's menu: 重新测速, 更新服务器列表, 编辑服务器列表, a separator, 关于.
 inline constexpr int kAboutMenuItems = 4;
 inline constexpr int kAboutMenuSeparatorAbove = 3;
