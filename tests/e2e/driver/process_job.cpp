@@ -84,8 +84,10 @@ std::wstring ImageOf(HANDLE process) {
 }
 
 std::optional<SeenProcess> ChildOf(const std::vector<SeenProcess>& processes, DWORD parentId) {
-    const auto found = std::find_if(processes.begin(), processes.end(),
-                                    [&](const SeenProcess& p) { return p.parentId == parentId; });
+    const auto found = std::find_if(processes.begin(), processes.end(), [&](const SeenProcess& p) {
+        return p.parentId == parentId &&
+               Lower(p.commandLine).find(L" /desktop") == std::wstring::npos;
+    });
     return found == processes.end() ? std::nullopt : std::optional<SeenProcess>(*found);
 }
 

@@ -37,7 +37,9 @@ std::wstring CommandLineOf(HANDLE process);
 // The full path of the image of `process`; empty when it cannot be read.
 std::wstring ImageOf(HANDLE process);
 
-// The first of `processes` whose parent is `parentId`; nullopt when there is none.
+// The first of `processes` whose parent is `parentId`; nullopt when there is none. Wine's
+// desktop process (explorer.exe /desktop), which Wine starts from the first program of a
+// prefix to open a window, is not counted as anybody's child.
 std::optional<SeenProcess> ChildOf(const std::vector<SeenProcess>& processes, DWORD parentId);
 
 // A job that holds the program under test and everything it starts, and ends all of them
