@@ -4,9 +4,10 @@
 //   hold_file <path> <none|read|readwrite> <ready event> <release event>
 //
 // Opens <path> (it must exist) for reading and writing, sharing nothing, reading only, or
-// reading and writing, signals <ready event>, and waits for <release event> (one minute at most).
-// Exit code 0 after a release; 2 for wrong arguments, 3 when the open fails, 4 when an event
-// cannot be opened, 5 when no release came.
+// reading and writing (waiting up to 10 s for a brief reader to let go), signals
+// <ready event>, and waits for <release event> (one minute at most). Exit code 0 after a
+// release; 2 for wrong arguments, 3 when the open fails, 4 when an event cannot be opened, 5
+// when no release came.
 #include <cwchar>
 
 #include "files/unique_handle.h"
@@ -19,8 +20,19 @@ int wmain(int argc, wchar_t** argv) {
     const DWORD share = std::wcscmp(argv[2], L"none") == 0   ? 0
                         : std::wcscmp(argv[2], L"read") == 0 ? FILE_SHARE_READ
                                                              : (FILE_SHARE_READ | FILE_SHARE_WRITE);
-    UniqueHandle file(::CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, share, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A program that reads the file for a moment (the one under test) makes an open that
+    // does not share what it asked for fail; the open is tried again until that read is over.
+    constexpr ULONGLONG kSharingLimitMs = 10000;
+    const ULONGLONG deadline = ::GetTickCount64() + kSharingLimitMs;
+    UniqueHandle file;
+    for (;;) {
+        file.Reset(::CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || ::GetLastError() != ERROR_SHARING_VIOLATION || ::GetTickCount64() > deadline) {
+            break;
+        }
+        ::Sleep(5);
+    }
     if (!file) {
         return 3;
     }
