@@ -141,12 +141,12 @@ class ServerListRefreshTest : public MainWindowFixture {
             timeoutMs);
     }
 
-    // Right-click on the list, then the menu's second item by the keyboard.
+    // Right-click on the list, then the menu's second item by its access key. (Arrow keys
+    // would count from whichever item the pointer happens to light up as the menu opens
+    // under it.)
     void ChooseRefresh() const {
         ASSERT_NE(OpenMenuOnRow(program->ProcessId(), list, 1), nullptr);
-        PressKey(VK_DOWN);
-        PressKey(VK_DOWN);
-        PressKey(VK_RETURN);
+        PressKey('U');
         ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
     }
 
