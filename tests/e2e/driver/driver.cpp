@@ -741,7 +741,7 @@ bool BringToFront(HWND window) {
             ::SetForegroundWindow(window);
             return false;
         },
-        5000);
+        kDefaultTimeoutMs);
 }
 
 bool Reactivate(HWND window) {

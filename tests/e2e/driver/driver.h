@@ -230,7 +230,8 @@ class InputBatch {
     std::vector<INPUT> inputs;
 };
 
-// Makes `window` the foreground window and waits until it is.
+// Makes `window` the foreground window and waits until it is, within the default limit (a
+// busy program under Wine can take seconds to hand over the foreground).
 bool BringToFront(HWND window);
 // Lets a window of the test's own take the foreground for a moment, then brings `window` back,
 // as a user switching back to a program does: `window` is activated anew. True when both
