@@ -37,8 +37,8 @@ extern std::optional<ui::ToolTip> ToolTips;  // the tips of the main window's co
 void ConstructProgramObjects();
 // Destroys them: first the refresh and the measuring (their workers stopped and joined, so
 // nothing of them runs on), the tooltips (off the controls), then the skin (and with it the
-// window), the controls, the two documents (neither is bound to a file, so nothing is written) and
-// the menu.
+// window), the controls, the two documents (neither is bound to a file, so nothing is
+// written) and the menu.
 void DestroyProgramObjects();
 
 }  // namespace zandrel::app

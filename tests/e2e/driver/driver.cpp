@@ -729,7 +729,7 @@ bool ChooseMenuItem(DWORD processId, HWND menu, int index, int count, int separa
             return true;
         }
     }
-    return WaitUntil([&] { return PopupMenus(processId).empty(); });
+    return PopupMenus(processId).empty();
 }
 
 bool BringToFront(HWND window) {
