@@ -3,6 +3,7 @@
 #include "app/end_program.h"
 #include "app/main_window.h"
 #include "app/program_objects.h"
+#include "app/single_instance.h"
 #include "app/system_libraries.h"
 #include "ui/failure_barrier.h"
 #include "ui/message_loop.h"
@@ -13,6 +14,11 @@ namespace zandrel::app {
 namespace {
 
 int Run() {
+    // Before anything else, and before any file is read: a start while Zandrel already runs
+    // brings that window to the front and ends.
+    if (HandOverToRunningInstance()) {
+        return 0;
+    }
     LoadLibrariesFromSystemFolderOnly();
     ui::SetFailureRoutine(EndAfterUnexpectedFailure);
 
@@ -25,6 +31,7 @@ int Run() {
                     .textRenderingHint = 5});  // ClearType, fitted to the pixel grid
 
     MainWindow->Create({.owner = nullptr, .caption = "ZandrelV1.1", .width = 266, .height = 318});
+    AnswerLaterStarts(*MainWindow);
 
     MainSkin->Attach(*MainWindow,
                      {.background = ui::MakeArgb(0xECECEC, 255),

@@ -135,6 +135,10 @@ void Window::Observe(UINT message, std::function<void(WPARAM, LPARAM)> observer)
     observers.emplace_back(message, std::move(observer));
 }
 
+void Window::Answer(UINT message, std::function<LRESULT(WPARAM, LPARAM)> answer) {
+    answers.emplace_back(message, std::move(answer));
+}
+
 void Window::SetKeyCommand(UINT virtualKey, std::function<void()> command) {
     keyCommands.emplace_back(virtualKey, std::move(command));
 }
@@ -168,6 +172,11 @@ LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     for (const auto& [observed, observer] : observers) {
         if (observed == message && observer) {
             observer(wParam, lParam);
+        }
+    }
+    for (const auto& [answered, answer] : answers) {
+        if (answered == message && answer) {
+            return answer(wParam, lParam);
         }
     }
     if (message == WM_KEYDOWN && RunKeyCommand(static_cast<UINT>(wParam))) {

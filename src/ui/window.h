@@ -87,6 +87,8 @@ class Window {
     // posted to it included), before the skin handles the message; the message then goes on
     // as before.
     void Observe(UINT message, std::function<void(WPARAM, LPARAM)> observer);
+    // Makes `answer` alone handle `message` (after the observers): its result is the message's.
+    void Answer(UINT message, std::function<LRESULT(WPARAM, LPARAM)> answer);
     // Makes the key `virtualKey` run `command` when it is pressed in the window or in any of
     // its controls that does not take every key itself.
     void SetKeyCommand(UINT virtualKey, std::function<void()> command);
@@ -112,6 +114,7 @@ class Window {
     std::vector<PaintedElement*> paintedElements;    // not owned
     std::vector<std::pair<UINT, std::function<void(WPARAM, LPARAM)>>> observers;
     std::vector<std::pair<UINT, std::function<void()>>> keyCommands;
+    std::vector<std::pair<UINT, std::function<LRESULT(WPARAM, LPARAM)>>> answers;
     HWND defaultButton = nullptr;  // not owned
 };
 

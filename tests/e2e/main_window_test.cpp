@@ -386,17 +386,6 @@ TEST_F(MainWindowTest, DraggingTheListDoesNotMoveTheWindow) {
     EXPECT_EQ(after.top, before.top);
 }
 
-TEST_F(MainWindowTest, TwoCopiesOpenTwoWindows) {
-    Start();
-    std::optional<RunningProgram> second = RunningProgram::Start(exe, folder.Path());
-    ASSERT_TRUE(second.has_value());
-    HWND secondWindow = WaitForTopLevelWindow(second->ProcessId(), kMainWindowCaption);
-    ASSERT_NE(secondWindow, nullptr);
-    EXPECT_NE(secondWindow, window);
-    EXPECT_TRUE(program->IsRunning());
-    EXPECT_TRUE(second->IsRunning());
-}
-
 TEST_F(MainWindowTest, PaintsTheGreyBackgroundAndTheFadingWhitePanel) {
     Start();
     // Grey ECECEC where nothing lies: right of the panel and below the controls.

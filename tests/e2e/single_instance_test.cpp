@@ -1,0 +1,123 @@
+// One Zandrel at a time: a second start of the real zandrel.exe brings the first one's window
+// to the front (restored, focused, its selection kept) and ends with exit code 0 without
+// touching a file; a first one that does not answer within 2 seconds does not keep a second
+// start from opening its own window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "files/unique_handle.h"
+#include "main_window_fixture.h"
+
+namespace zandrel::e2e {
+namespace {
+
+class SingleInstanceTest : public MainWindowFixture {};
+
+// A window of the test's own that takes the foreground away from the program.
+class Bystander {
+  public:
+    Bystander() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = ::DefWindowProcW;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"ZandrelBystander";
+        ::RegisterClassW(&windowClass);
+        window = ::CreateWindowExW(0, L"ZandrelBystander", L"bystander",
+                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                   nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    }
+    ~Bystander() { ::DestroyWindow(window); }
+    Bystander(const Bystander&) = delete;
+    Bystander& operator=(const Bystander&) = delete;
+    HWND window = nullptr;
+};
+
+// Handles the test's own window messages for a moment, so that its window takes part.
+void PumpOwnMessages() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&message);
+    }
+}
+
+TEST_F(SingleInstanceTest, SecondStartBringsTheFirstWindowBackAndEndsWithZero) {
+    Start();
+    RemoteListView rows(list);
+    const std::optional<POINT> fifth = rows.RowCentre(5);
+    ASSERT_TRUE(fifth.has_value());
+    Click(list, *fifth);
+    ASSERT_TRUE(WaitUntil([&] { return rows.SelectedRow() == 5; }));
+    const std::vector<std::wstring> before = folder.Names();
+
+    // The user moved on: another window has the foreground and the program is minimised.
+    Bystander bystander;
+    ASSERT_NE(bystander.window, nullptr);
+    ASSERT_TRUE(BringToFront(bystander.window));
+    ::ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(WaitUntil([&] {
+        PumpOwnMessages();
+        return ::IsIconic(window) != FALSE;
+    }));
+
+    std::optional<RunningProgram> second = RunningProgram::Start(exe, folder.Path());
+    ASSERT_TRUE(second.has_value());
+    std::optional<DWORD> exitCode;
+    ASSERT_TRUE(WaitUntil([&] {
+        PumpOwnMessages();
+        exitCode = second->WaitForExit(0);
+        return exitCode.has_value();
+    })) << "the second start did not end";
+    EXPECT_EQ(*exitCode, 0u);
+
+    EXPECT_TRUE(WaitUntil([&] {
+        PumpOwnMessages();
+        return !::IsIconic(window) && ::IsWindowVisible(window) &&
+               ::GetForegroundWindow() == window;
+    })) << "the first window did not come to the front restored";
+    EXPECT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == list; }))
+        << "the region list does not have the focus";
+    EXPECT_EQ(rows.SelectedRow(), 5);
+    EXPECT_TRUE(program->IsRunning());
+    EXPECT_EQ(TopLevelWindows(second->ProcessId(), L"Ex_DirectUI").size(), 0u);
+    // Neither start wrote a file beside the program.
+    EXPECT_EQ(folder.Names(), before);
+}
+
+TEST_F(SingleInstanceTest, FirstThatDoesNotAnswerLetsTheSecondStart) {
+    Start();
+    DWORD threadId = ::GetWindowThreadProcessId(window, nullptr);
+    const files::UniqueHandle thread(::OpenThread(THREAD_SUSPEND_RESUME, FALSE, threadId));
+    ASSERT_NE(thread.Get(), nullptr);
+    ASSERT_NE(::SuspendThread(thread.Get()), static_cast<DWORD>(-1));
+
+    std::optional<RunningProgram> second = RunningProgram::Start(exe, folder.Path());
+    ASSERT_TRUE(second.has_value());
+    MainWindow secondWindow;
+    const bool found = secondWindow.Find(second->ProcessId());
+    ::ResumeThread(thread.Get());
+    ASSERT_TRUE(found) << "the second start opened no window of its own";
+    EXPECT_NE(secondWindow.window, window);
+    EXPECT_TRUE(program->IsRunning());
+}
+
+TEST_F(SingleInstanceTest, StartAfterTheFirstClosedOpensItsOwnWindow) {
+    Start();
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    const std::optional<DWORD> firstExit = program->WaitForExit();
+    ASSERT_TRUE(firstExit.has_value());
+    EXPECT_EQ(*firstExit, 0u);
+
+    std::optional<RunningProgram> second = RunningProgram::Start(exe, folder.Path());
+    ASSERT_TRUE(second.has_value());
+    MainWindow secondWindow;
+    EXPECT_TRUE(secondWindow.Find(second->ProcessId()));
+}
+
+}  // namespace
+}  // namespace zandrel::e2e
