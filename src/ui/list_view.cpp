@@ -12,6 +12,12 @@ namespace {
 
 // The space the list view leaves on each side of a cell's text, at 96 DPI.
 constexpr int kCellTextMargin = 6;
+// Row and header heights at 96 DPI. The list's own rectangle is the layout's: 12 rows of 16
+// and a header of 17 fill its 209 pixels exactly. At other DPIs the rows scale and the header
+// takes what whole rows leave (a pixel either way of its scaled height), so that no row is
+// ever cut at the bottom and every scroll ends on whole rows.
+constexpr int kRowHeight = 16;
+constexpr int kHeaderHeight = 17;
 
 bool IsHeaderSizing(UINT code) {
     return code == HDN_BEGINTRACKW || code == HDN_BEGINTRACKA || code == HDN_DIVIDERDBLCLICKW ||
@@ -21,8 +27,9 @@ bool IsHeaderSizing(UINT code) {
 }  // namespace
 
 bool ListView::Create(Window& parent, const CreateArgs& args) {
-    const DWORD style =
-        WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+    // The list shares its image list: the row spacer is this object's.
+    const DWORD style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                        LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS;
     // No border: the panel behind frames the list.
     if (!CreateNative(parent, WC_LISTVIEWW, style, 0, L"", args.placement)) {
         return false;
@@ -37,7 +44,26 @@ bool ListView::Create(Window& parent, const CreateArgs& args) {
     if (HWND header = ListView_GetHeader(list)) {
         headerHook.Watch(header);
     }
+    ApplyRowHeight();
     return true;
+}
+
+void ListView::ApplyRowHeight() {
+    // A row is as high as the small images plus one pixel (or as the font's line, when that
+    // is higher).
+    UniqueImageList spacer(::ImageList_Create(1, Scale(kRowHeight) - 1, ILC_COLOR32, 0, 0));
+    if (!spacer) {
+        return;
+    }
+    ListView_SetImageList(Handle(), spacer.Get(), LVSIL_SMALL);
+    rowSpacer = std::move(spacer);
+}
+
+int ListView::HeaderHeight(int height) const {
+    const int row = Scale(kRowHeight);
+    const int header = Scale(kHeaderHeight);
+    const int rows = (height - header + row / 2) / row;
+    return rows >= 1 ? height - rows * row : header;
 }
 
 int ListView::AddColumn(std::string_view title, int width, int position) {
@@ -62,6 +88,7 @@ int ListView::AddColumn(std::string_view title, int width, int position) {
 }
 
 void ListView::OnDpiApplied(UINT) {
+    ApplyRowHeight();
     for (size_t column = 0; column < columnWidths.size(); ++column) {
         ListView_SetColumnWidth(Handle(), static_cast<int>(column), Scale(columnWidths[column]));
     }
@@ -375,6 +402,17 @@ LRESULT ListView::HeaderHook::OnHookedMessage(HWND window,
     }
     if (message == WM_CONTEXTMENU) {
         return 0;
+    }
+    if (message == HDM_LAYOUT) {
+        // The list asks where its header goes; the rows start below it.
+        const LRESULT result = CallNative(window, message, wParam, lParam);
+        auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
+        if (result != FALSE && layout->prc != nullptr && layout->pwpos != nullptr) {
+            const int height = list.HeaderHeight(layout->prc->bottom - layout->pwpos->y);
+            layout->pwpos->cy = height;
+            layout->prc->top = layout->pwpos->y + height;
+        }
+        return result;
     }
     if (message == WM_SETCURSOR) {
         // The dividers do not move, so they do not show the sizing cursor.

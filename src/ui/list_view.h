@@ -99,6 +99,10 @@ class ListView final : public Control {
     // list's font changes; the list's font otherwise.
     [[nodiscard]] HFONT RowFont(int row) const;
     void OnDpiApplied(UINT newDpi) override;
+    // Gives the rows their height at the list's DPI.
+    void ApplyRowHeight();
+    // The header's height for a list `height` pixels high: what whole rows leave of it.
+    [[nodiscard]] int HeaderHeight(int height) const;
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
     void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
     // Where a menu for the selected row opens, in screen coordinates.
@@ -122,6 +126,7 @@ class ListView final : public Control {
     int boldRow = 0;
     COLORREF textColour = 0;
     COLORREF unfocusedSelectionColour = 0;
+    UniqueImageList rowSpacer;  // images 1 pixel wide that set the rows' height; none drawn
     mutable UniqueFont boldFont;
     mutable HFONT boldFontSource = nullptr;  // not owned: the font that boldFont was made from
 };

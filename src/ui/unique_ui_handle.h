@@ -3,6 +3,8 @@
 // Move-only owners of the GDI and USER handles of the kit: each frees its handle exactly once.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "files/unique_resource.h"
 
 namespace zandrel::ui {
@@ -41,6 +43,11 @@ struct MenuTraits : NullIsNone<HMENU> {
     static void Close(HMENU h) { ::DestroyMenu(h); }
 };
 using UniqueMenu = UniqueUiHandle<MenuTraits>;
+
+struct ImageListTraits : NullIsNone<HIMAGELIST> {
+    static void Close(HIMAGELIST h) { ::ImageList_Destroy(h); }
+};
+using UniqueImageList = UniqueUiHandle<ImageListTraits>;
 
 struct HookTraits : NullIsNone<HHOOK> {
     static void Close(HHOOK h) { ::UnhookWindowsHookEx(h); }

@@ -25,7 +25,8 @@ constexpr RECT kButton96{8, 253, 80, 277};
 constexpr RECT kEdit96{88, 253, 224, 277};
 constexpr RECT kStatus96{8, 280, 258, 316};
 constexpr int kFigureColumnWidth96 = 76;  // the "延迟" column; the region column fills the rest
-constexpr int kRowHeight96 = 15;
+constexpr int kRowHeight96 = 16;
+constexpr int kHeaderHeight96 = 17;
 constexpr int kFontHeight96 = 12;  // em height of the default font, in pixels
 constexpr int kCaptionLeft96 = 30;
 constexpr int kCloseButtonWidth96 = 34;
@@ -98,6 +99,12 @@ class DpiLayoutTest : public MainWindowFixture {
   protected:
     void SetUp() override { Start(); }
 
+    // The height of the list's column header, in the list's client coordinates.
+    [[nodiscard]] int HeaderHeight() const {
+        HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+        return header != nullptr ? RectInParent(header).bottom : 0;
+    }
+
     // Every rectangle, the list's columns and rows and the fonts are those of `dpi`.
     void ExpectLayoutAt(UINT dpi) const {
         RECT outer{};
@@ -115,15 +122,20 @@ class DpiLayoutTest : public MainWindowFixture {
                       ::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0),
                   ClientRect(list).right);
         EXPECT_FALSE(::GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
-        // The list makes a row a line of its font and a pixel or two: with the row's height
-        // scaled, the font is the default face at 12 pixels scaled.
+        // Rows of 16 pixels scaled, a line of the font at least; the rows area below the
+        // header is a whole number of them, so no row is cut at the bottom.
         const TextMeasure text(dpi);
         const std::optional<RECT> row = RemoteListView(list).RowRect(1);
         ASSERT_TRUE(row.has_value());
         const int rowHeight = row->bottom - row->top;
-        EXPECT_NEAR(rowHeight, Scaled(kRowHeight96, dpi), 1) << "row height at " << dpi << " DPI";
+        EXPECT_EQ(rowHeight, Scaled(kRowHeight96, dpi)) << "row height at " << dpi << " DPI";
         EXPECT_GE(rowHeight, text.Height()) << "the font is larger than at " << dpi << " DPI";
-        EXPECT_LE(rowHeight, text.Height() + 2) << "the font is smaller than at " << dpi << " DPI";
+        const int headerHeight = HeaderHeight();
+        EXPECT_NEAR(headerHeight, Scaled(kHeaderHeight96, dpi), 1) << dpi << " DPI";
+        const int rowsArea = ClientRect(list).bottom - headerHeight;
+        EXPECT_EQ(rowsArea % rowHeight, 0)
+            << "rows area " << rowsArea << " for rows of " << rowHeight << " at " << dpi << " DPI";
+        EXPECT_EQ(row->top, headerHeight) << "the first row starts below the header";
     }
 };
 
@@ -186,6 +198,38 @@ TEST_F(DpiLayoutTest, NoTextIsCut) {
     ASSERT_EQ(rows.Rows(), kRegionNames);
     for (const std::wstring& region : kRegionNames) {
         EXPECT_LE(text.Extent(region).cx, columnWidth - 2 * Scaled(2, dpi)) << Narrow(region);
+    }
+}
+
+// Home, End, Page Down, Page Up and the arrow keys scroll the list by whole rows: after each,
+// the top row starts right below the header and the rows fill the list to its bottom edge.
+TEST_F(DpiLayoutTest, ScrollingEndsOnWholeRows) {
+    ASSERT_TRUE(BringToFront(window));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == list; }));
+    RemoteListView rows(list);
+    const int bottom = ClientRect(list).bottom;
+    const int header = HeaderHeight();
+    struct Step {
+        WORD key;
+        int selected;
+    };
+    for (const Step step : {Step{VK_END, 18}, Step{VK_HOME, 1}, Step{VK_NEXT, 0}, Step{VK_NEXT, 0},
+                            Step{VK_PRIOR, 0}, Step{VK_END, 18}, Step{VK_UP, 17}}) {
+        const int before = rows.SelectedRow();
+        PressKey(step.key);
+        ASSERT_TRUE(WaitUntil([&] {
+            return step.selected != 0 ? rows.SelectedRow() == step.selected
+                                      : rows.SelectedRow() != before;
+        })) << "key "
+            << step.key;
+        const int top = static_cast<int>(::SendMessageW(list, LVM_GETTOPINDEX, 0, 0)) + 1;
+        const std::optional<RECT> first = rows.RowRect(top);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->top, header) << "key " << step.key;
+        const std::optional<RECT> last =
+            rows.RowRect(top + (bottom - header) / (first->bottom - first->top) - 1);
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(last->bottom, bottom) << "key " << step.key;
     }
 }
 
