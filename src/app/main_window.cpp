@@ -59,7 +59,8 @@ void BuildMainWindow() {
                                 .textColour = ui::MakeArgb(0),
                                 .backgroundColour = ui::MakeArgb(0xFFFFFF)});
     RegionList->AddColumn("地区", 200);
-    RegionList->AddColumn("延迟", kFigureColumnWidth);
+    // The figures line up on their units, the best region's " ★" in a slot to their right.
+    RegionList->AddFiguresColumn("延迟", kFigureColumnWidth, " ★");
     RegionList->Redraw();
 
     LaunchButton->Create(window,

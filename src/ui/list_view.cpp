@@ -51,7 +51,7 @@ bool ListView::Create(Window& parent, const CreateArgs& args) {
 void ListView::ApplyRowHeight() {
     // A row is as high as the small images plus one pixel (or as the font's line, when that
     // is higher).
-    UniqueImageList spacer(::ImageList_Create(1, Scale(kRowHeight) - 1, ILC_COLOR32, 0, 0));
+    UniqueImageList spacer(::ImageList_Create(3, Scale(kRowHeight) - 1, ILC_COLOR32, 0, 0));
     if (!spacer) {
         return;
     }
@@ -85,6 +85,20 @@ int ListView::AddColumn(std::string_view title, int width, int position) {
     const auto at = std::min(static_cast<size_t>(made), columnWidths.size());
     columnWidths.insert(columnWidths.begin() + static_cast<std::ptrdiff_t>(at), width);
     return static_cast<int>(made) + 1;
+}
+
+int ListView::AddFiguresColumn(std::string_view title, int width, std::string_view mark) {
+    const int column = AddColumn(title, width);
+    if (column == 0) {
+        return 0;
+    }
+    LVCOLUMNW format{};
+    format.mask = LVCF_FMT;
+    format.fmt = LVCFMT_RIGHT;
+    ListView_SetColumn(Handle(), column - 1, &format);
+    figuresColumn = column;
+    figuresMark = Widen(mark);
+    return column;
 }
 
 void ListView::OnDpiApplied(UINT) {
@@ -122,6 +136,7 @@ bool ListView::SetCellText(int row, int column, std::string_view text) {
         return false;
     }
     std::wstring wide = Widen(text);
+    figuresShown = figuresShown || (column == figuresColumn && !wide.empty());
     LVITEMW item{};
     item.iSubItem = column - 1;
     item.pszText = wide.data();
@@ -231,15 +246,30 @@ HFONT ListView::RowFont(int row) const {
 }
 
 LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
-    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+    const DWORD stage = draw.nmcd.dwDrawStage;
+    if (stage == CDDS_PREPAINT) {
         // Rows are drawn one by one only where one needs it: the others cost nothing extra.
         const bool unfocusedSelection = ::GetFocus() != Handle() && SelectedRow() != 0;
-        return boldRow != 0 || unfocusedSelection ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
-    }
-    if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) {
-        return CDRF_DODEFAULT;
+        return boldRow != 0 || unfocusedSelection || figuresShown ? CDRF_NOTIFYITEMDRAW
+                                                                  : CDRF_DODEFAULT;
     }
     const int row = static_cast<int>(draw.nmcd.dwItemSpec) + 1;
+    if (stage == CDDS_ITEMPREPAINT) {
+        const LRESULT look = ApplyRowLook(draw, row);
+        return figuresShown ? look | CDRF_NOTIFYSUBITEMDRAW : look;
+    }
+    if (stage == (CDDS_SUBITEM | CDDS_ITEMPREPAINT)) {
+        if (draw.iSubItem == figuresColumn - 1) {
+            DrawFiguresCell(draw.nmcd.hdc, row);
+            return CDRF_SKIPDEFAULT;
+        }
+        // Each cell is drawn with the row's look of its own.
+        return ApplyRowLook(draw, row);
+    }
+    return CDRF_DODEFAULT;
+}
+
+LRESULT ListView::ApplyRowLook(NMLVCUSTOMDRAW& draw, int row) {
     LRESULT result = CDRF_DODEFAULT;
     // Without the focus the list would draw its selection in a grey close to white: the row
     // is drawn as a plain one in a tint of its own instead.
@@ -255,6 +285,73 @@ LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
         result = CDRF_NEWFONT;
     }
     return result;
+}
+
+void ListView::DrawFiguresCell(HDC dc, int row) const {
+    HWND list = Handle();
+    RECT cell{};
+    if (!ListView_GetSubItemRect(list, row - 1, figuresColumn - 1, LVIR_BOUNDS, &cell)) {
+        return;
+    }
+    // The row's colours, as the list draws its other cells.
+    const bool selected =
+        (ListView_GetItemState(list, row - 1, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    const bool focused = ::GetFocus() == list;
+    COLORREF background = ListView_GetTextBkColor(list);
+    COLORREF text = textColour;
+    if (selected && focused) {
+        background = ::GetSysColor(COLOR_HIGHLIGHT);
+        text = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    } else if (selected) {
+        background = unfocusedSelectionColour;
+    }
+    const UniqueBrush fill(::CreateSolidBrush(background));
+    ::FillRect(dc, &cell, fill.Get());
+
+    std::wstring figure = Widen(CellText(row, figuresColumn));
+    const bool marked =
+        !figuresMark.empty() && figure.size() >= figuresMark.size() &&
+        figure.compare(figure.size() - figuresMark.size(), figuresMark.size(), figuresMark) == 0;
+    if (marked) {
+        figure.resize(figure.size() - figuresMark.size());
+    }
+    // The mark's slot is as wide as the mark in the bold face, whichever row is bold, so that
+    // the figures end in one place in every row.
+    const SelectedObject font(dc, RowFont(row));
+    const int slot = MarkSlot(dc);
+    const int margin = Scale(kCellTextMargin);
+    RECT figureRect{cell.left + margin, cell.top, cell.right - margin - slot, cell.bottom};
+    RECT markRect{cell.right - margin - slot, cell.top, cell.right - margin, cell.bottom};
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, text);
+    constexpr UINT kFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_RIGHT;
+    ::DrawTextW(dc, figure.c_str(), static_cast<int>(figure.size()), &figureRect,
+                kFormat | DT_END_ELLIPSIS);
+    if (marked) {
+        ::DrawTextW(dc, figuresMark.c_str(), static_cast<int>(figuresMark.size()), &markRect,
+                    kFormat);
+    }
+}
+
+int ListView::MarkSlot(HDC dc) const {
+    HFONT listFont = reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
+    if (figuresMark.empty() || (markSlot != 0 && markSlotSource == listFont)) {
+        return markSlot;
+    }
+    LOGFONTW face{};
+    ::GetObjectW(listFont != nullptr ? listFont : ::GetStockObject(DEFAULT_GUI_FONT), sizeof face,
+                 &face);
+    face.lfWeight = FW_BOLD;
+    const UniqueFont bold(::CreateFontIndirectW(&face));
+    if (!bold) {
+        return markSlot;
+    }
+    const SelectedObject measured(dc, bold.Get());
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, figuresMark.c_str(), static_cast<int>(figuresMark.size()), &extent);
+    markSlot = extent.cx;
+    markSlotSource = listFont;
+    return markSlot;
 }
 
 void ListView::Redraw() const {

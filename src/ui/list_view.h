@@ -48,6 +48,12 @@ class ListView final : public Control {
     // before the position-th column, counted from 1). Returns the new column's number from 1,
     // or 0 when none was added.
     int AddColumn(std::string_view title, int width, int position = 0);
+    // Adds a column of figures at the end, as AddColumn does, with a right-aligned format. Its
+    // cells are drawn right-aligned, and a cell whose text ends in `mark` (for instance
+    // " ★") has the mark drawn in a slot of its own at the right, the rest of the text ending
+    // where the slot begins: the figures' units line up whether a row has the mark or not.
+    // The cells' texts stay as they are set. One such column per list.
+    int AddFiguresColumn(std::string_view title, int width, std::string_view mark);
     // Adds a row at `position` (0: at the end, otherwise before row `position`) with `text`
     // in its first cell. Returns the new row's number from 1, or 0.
     int AddRow(std::string_view text, int position = 0);
@@ -104,6 +110,12 @@ class ListView final : public Control {
     // The header's height for a list `height` pixels high: what whole rows leave of it.
     [[nodiscard]] int HeaderHeight(int height) const;
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
+    // The look of `row` for the custom draw (font, colours of the unfocused selection).
+    LRESULT ApplyRowLook(NMLVCUSTOMDRAW& draw, int row);
+    // Draws the figures column's cell of `row` with its figure and mark aligned.
+    void DrawFiguresCell(HDC dc, int row) const;
+    // The width of the figures column's mark in the bold face of the list's font.
+    [[nodiscard]] int MarkSlot(HDC dc) const;
     void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
     // Where a menu for the selected row opens, in screen coordinates.
     [[nodiscard]] POINT MenuPoint() const;
@@ -124,9 +136,14 @@ class ListView final : public Control {
     std::vector<int> columnWidths;  // at 96 DPI, in column order
     int fillColumn = 0;             // the column that FillWidthWithColumn widened last, from 1
     int boldRow = 0;
+    int figuresColumn = 0;      // from 1; 0: none
+    std::wstring figuresMark;   // drawn in its slot
+    bool figuresShown = false;  // a cell of the figures column has had a text
     COLORREF textColour = 0;
     COLORREF unfocusedSelectionColour = 0;
     UniqueImageList rowSpacer;  // images 1 pixel wide that set the rows' height; none drawn
+    mutable int markSlot = 0;   // the mark's width in the bold face
+    mutable HFONT markSlotSource = nullptr;  // not owned: the list's font it was measured for
     mutable UniqueFont boldFont;
     mutable HFONT boldFontSource = nullptr;  // not owned: the font that boldFont was made from
 };

@@ -251,6 +251,82 @@ TEST_F(WindowJourney, TipsOfTheParametersBoxACutOffNameAndAFigure) {
     CloseWithEsc();
 }
 
+// The columns (from 0 in the list's client coordinates) of `rect` that hold a dark pixel.
+std::vector<int> InkColumns(HWND window, const RECT& rect) {
+    std::vector<int> columns;
+    for (int x = rect.left; x < rect.right; ++x) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            const COLORREF colour = ScreenPixel(window, POINT{x, y});
+            if (GetRValue(colour) + GetGValue(colour) + GetBValue(colour) < 3 * 160) {
+                columns.push_back(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+// The 「延迟」 column is right-aligned (its format, so the header and screen readers agree), and
+// its figures end in one place whatever their length, the best region's ★ in a slot of its own
+// to their right; 超时 and 不可达 end where the figures end. The cells' texts are unchanged.
+TEST_F(WindowJourney, FiguresLineUpOnTheirUnitsWithTheMarkInItsOwnSlot) {
+    std::unique_ptr<StandInCm> fast = StandInCm::Start("127.0.0.2", CmBehaviour::kAnswer, 10);
+    std::unique_ptr<StandInCm> middle = StandInCm::Start("127.0.0.3", CmBehaviour::kAnswer, 60);
+    std::unique_ptr<StandInCm> slow = StandInCm::Start("127.0.0.4", CmBehaviour::kAnswer, 400);
+    std::unique_ptr<StandInCm> silent = StandInCm::Start("127.0.0.5", CmBehaviour::kSilent, 0);
+    ASSERT_TRUE(fast && middle && slow && silent);
+    StartWith(ServerFile({{L"甲", fast->Endpoint()},
+                          {L"乙", middle->Endpoint()},
+                          {L"丙", slow->Endpoint()},
+                          {L"丁", silent->Endpoint()},
+                          {L"戊", kNobody}},
+                         true),
+              true);
+    RemoteListView rows(list);
+    ASSERT_TRUE(WaitUntil([&] { return rows.CellText(4, 2) == L"超时"; }));
+    ASSERT_TRUE(rows.CellText(1, 2).ends_with(kMark)) << Narrow(rows.CellText(1, 2));
+    ASSERT_TRUE(rows.CellText(2, 2).ends_with(L" ms")) << Narrow(rows.CellText(2, 2));
+    ASSERT_TRUE(rows.CellText(3, 2).ends_with(L" ms")) << Narrow(rows.CellText(3, 2));
+    ASSERT_EQ(rows.CellText(5, 2), L"不可达");
+
+    EXPECT_EQ(rows.ColumnFormat(2) & LVCFMT_JUSTIFYMASK, LVCFMT_RIGHT);
+    EXPECT_EQ(rows.HeaderFormat(2) & HDF_JUSTIFYMASK, HDF_RIGHT);
+    EXPECT_EQ(rows.ColumnFormat(1) & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+
+    // Each row's ink in the column, read off the screen; the focus is in the list and no row
+    // is selected, so every row is black on white.
+    const LONG left = static_cast<LONG>(ColumnWidth(list, 0));
+    const LONG right = left + static_cast<LONG>(ColumnWidth(list, 1));
+    std::vector<std::vector<int>> ink;
+    for (int row = 1; row <= 5; ++row) {
+        const std::optional<RECT> bounds = rows.RowRect(row);
+        ASSERT_TRUE(bounds.has_value());
+        ink.push_back(InkColumns(list, RECT{left, bounds->top, right, bounds->bottom}));
+        ASSERT_FALSE(ink.back().empty()) << "row " << row << " shows nothing";
+    }
+    // The best row: the mark is the last run of ink, after a gap; the figure ends before it.
+    std::vector<int> best = ink[0];
+    const int markRight = best.back();
+    while (best.size() > 1 && best[best.size() - 2] >= best.back() - 1) {
+        best.pop_back();
+    }
+    const int markLeft = best.back();
+    best.pop_back();
+    ASSERT_FALSE(best.empty()) << "no figure left of the mark";
+    const int figureEnd = ink[1].back();  // "<N> ms"
+    const int tolerance = ::MulDiv(2, static_cast<int>(TestDpi()), 96);
+    EXPECT_EQ(ink[2].back(), figureEnd) << "a longer figure ends elsewhere";
+    EXPECT_NEAR(best.back(), figureEnd, ::MulDiv(1, static_cast<int>(TestDpi()), 96))
+        << "the best figure ends elsewhere";
+    EXPECT_GT(markLeft, figureEnd + 1) << "the mark is not right of the figures";
+    EXPECT_LT(markRight, right) << "the mark is cut";
+    EXPECT_NEAR(ink[3].back(), figureEnd, tolerance) << "超时 ends elsewhere";
+    EXPECT_NEAR(ink[4].back(), figureEnd, tolerance) << "不可达 ends elsewhere";
+    // Right-aligned: the figures end nearer the column's right edge than its left.
+    EXPECT_GT(figureEnd - left, right - figureEnd);
+    CloseWithEsc();
+}
+
 // Who looks where while the round runs.
 enum class DuringTheRound { kNothing, kRowSelected, kListScrolled };
 

@@ -507,6 +507,39 @@ std::wstring RemoteListView::ColumnTitle(int column) const {
     return text;
 }
 
+int RemoteListView::ColumnFormat(int column) const {
+    RemoteBuffer remote(list, sizeof(LVCOLUMNW));
+    if (!remote.Valid()) {
+        return -1;
+    }
+    LVCOLUMNW info{};
+    info.mask = LVCF_FMT;
+    remote.Write(0, &info, sizeof(info));
+    if (!::SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column - 1),
+                        reinterpret_cast<LPARAM>(remote.At(0)))) {
+        return -1;
+    }
+    remote.Read(0, &info, sizeof(info));
+    return info.fmt;
+}
+
+int RemoteListView::HeaderFormat(int column) const {
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RemoteBuffer remote(list, sizeof(HDITEMW));
+    if (header == nullptr || !remote.Valid()) {
+        return -1;
+    }
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    remote.Write(0, &item, sizeof(item));
+    if (!::SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column - 1),
+                        reinterpret_cast<LPARAM>(remote.At(0)))) {
+        return -1;
+    }
+    remote.Read(0, &item, sizeof(item));
+    return item.fmt;
+}
+
 std::optional<POINT> RemoteListView::RowCentre(int row) const {
     const std::optional<RECT> bounds = RowRect(row);
     if (!bounds) {

@@ -151,6 +151,10 @@ class RemoteListView {
     [[nodiscard]] int ColumnCount() const;
     // The title of column `column` (from 1).
     [[nodiscard]] std::wstring ColumnTitle(int column) const;
+    // The format (LVCFMT_*) of column `column` (from 1), and that of its header item (HDF_*);
+    // -1 when it cannot be read.
+    [[nodiscard]] int ColumnFormat(int column) const;
+    [[nodiscard]] int HeaderFormat(int column) const;
     // The centre of row `row` (from 1) in the list's client coordinates.
     [[nodiscard]] std::optional<POINT> RowCentre(int row) const;
     // A part (LVIR_BOUNDS, LVIR_LABEL) of row `row` (from 1) in the list's client coordinates.
