@@ -79,7 +79,9 @@ bool StartModule() {
     if (state.windowClass == 0) {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_DBLCLKS;
+        // The system's drop shadow (where the user's shadow setting is on) sets the borderless
+        // window off from what lies behind it.
+        windowClass.style = CS_DBLCLKS | CS_DROPSHADOW;
         windowClass.lpfnWndProc = Window::Procedure;
         windowClass.hInstance = Instance();
         windowClass.hIcon = state.largeIcon.Get();

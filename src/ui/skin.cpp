@@ -23,6 +23,9 @@ constexpr COLORREF kCaptionColour = RGB(0x33, 0x33, 0x33);
 constexpr COLORREF kCloseHotColour = RGB(0xE8, 0x11, 0x23);
 constexpr COLORREF kClosePressedColour = RGB(0xF1, 0x70, 0x7A);
 constexpr DWORD kFadeMilliseconds = 150;
+// The window's edge: one device pixel at every DPI, a mid grey that stands out on a white
+// desktop as on a dark one (and from the light grey background inside).
+constexpr COLORREF kFrameColour = RGB(0x80, 0x80, 0x80);
 
 bool IsChildOf(HWND parent, HWND window) {
     return window != nullptr && ::IsChild(parent, window);
@@ -173,6 +176,7 @@ void Skin::Paint(HDC target) const {
     ::FillRect(dc.Get(), &client, backgroundBrush.Get());
     window->PaintElements(dc.Get());
     PaintTitleBar(dc.Get(), client);
+    PaintFrame(dc.Get(), client);
     ::BitBlt(target, 0, 0, client.right, client.bottom, dc.Get(), 0, 0, SRCCOPY);
 }
 
@@ -205,6 +209,13 @@ void Skin::PaintTitleBar(HDC dc, const RECT& client) const {
     if (settings.titleBarParts & kTitleCloseButton) {
         PaintCloseButton(dc);
     }
+}
+
+void Skin::PaintFrame(HDC dc, const RECT& client) {
+    // Over the outermost pixels of the client area, which no control covers: the layout
+    // inside stays where it is.
+    const UniqueBrush frame(::CreateSolidBrush(kFrameColour));
+    ::FrameRect(dc, &client, frame.Get());
 }
 
 void Skin::PaintCloseButton(HDC dc) const {

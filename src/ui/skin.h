@@ -9,8 +9,8 @@
 #include "ui/window.h"
 
 // The window skin: draws a borderless kit window (background, title bar with icon, caption
-// and close button), moves it when its background is dragged, closes it on Esc, shows it with
-// an effect and pops up menus for it.
+// and close button, a one-pixel frame), moves it when its background is dragged, closes it on Esc,
+// shows it with an effect and pops up menus for it.
 namespace zandrel::ui {
 
 class PopupMenu;
@@ -71,6 +71,7 @@ class Skin final : private WindowMessageHandler {
     void Paint(HDC dc) const;
     void PaintTitleBar(HDC dc, const RECT& client) const;
     void PaintCloseButton(HDC dc) const;
+    static void PaintFrame(HDC dc, const RECT& client);
     void SetCloseHot(bool hot);
     [[nodiscard]] bool InCloseButton(LPARAM clientPoint) const;
 

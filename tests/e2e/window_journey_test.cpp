@@ -251,6 +251,41 @@ TEST_F(WindowJourney, TipsOfTheParametersBoxACutOffNameAndAFigure) {
     CloseWithEsc();
 }
 
+// The borderless window stands out on any desktop: a frame one device pixel wide at every
+// DPI in a mid grey, inside which the window's own background starts at once, and the
+// system's drop shadow asked for by the window class.
+TEST_F(WindowJourney, FrameIsOneDevicePixelAndTheClassAsksForTheShadow) {
+    StartWith(std::nullopt);
+    EXPECT_TRUE(::GetClassLongW(window, GCL_STYLE) & CS_DROPSHADOW);
+    constexpr COLORREF kFrame = RGB(0x80, 0x80, 0x80);
+    constexpr COLORREF kBackground = RGB(0xEC, 0xEC, 0xEC);
+    const RECT client = ClientRect(window);
+    const int right = client.right - 1;
+    const int bottom = client.bottom - 1;
+    const int dpi = static_cast<int>(TestDpi());
+    auto at = [&](int length96) { return ::MulDiv(length96, dpi, 96); };
+    ASSERT_TRUE(WaitUntil([&] {
+        return ScreenPixel(window, POINT{0, bottom / 2}) == kFrame;
+    })) << std::hex
+        << ScreenPixel(window, POINT{0, bottom / 2});
+    // Down both sides (the title bar, beside the panel behind the list, below the controls)
+    // and along the top (the caption, the close button) and the bottom.
+    for (const int y : {0, at(14), at(120), at(300), bottom}) {
+        EXPECT_EQ(ScreenPixel(window, POINT{0, y}), kFrame) << "left edge, y " << y;
+        EXPECT_EQ(ScreenPixel(window, POINT{right, y}), kFrame) << "right edge, y " << y;
+    }
+    for (const int x : {at(60), at(133), right - at(17)}) {
+        EXPECT_EQ(ScreenPixel(window, POINT{x, 0}), kFrame) << "top edge, x " << x;
+        EXPECT_EQ(ScreenPixel(window, POINT{x, bottom}), kFrame) << "bottom edge, x " << x;
+    }
+    // One pixel: the background is there right inside it.
+    EXPECT_EQ(ScreenPixel(window, POINT{1, at(300)}), kBackground);
+    EXPECT_EQ(ScreenPixel(window, POINT{right - 1, at(150)}), kBackground);
+    EXPECT_EQ(ScreenPixel(window, POINT{at(133), bottom - 1}), kBackground);
+    EXPECT_EQ(ScreenPixel(window, POINT{at(133), 1}), kBackground);
+    CloseWithEsc();
+}
+
 // The columns (from 0 in the list's client coordinates) of `rect` that hold a dark pixel.
 std::vector<int> InkColumns(HWND window, const RECT& rect) {
     std::vector<int> columns;
