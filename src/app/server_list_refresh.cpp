@@ -28,6 +28,8 @@ namespace {
 
 // Posted by the refresh's worker once the directory's replies are in.
 constexpr UINT kRefreshEndedMessage = WM_APP + 0x106;
+// Posted by the refresh's requests as each ends (wParam: the refresh's number).
+constexpr UINT kRequestEndedMessage = WM_APP + 0x116;
 // A refresh that ends during a launch waits for the launch: its box would stop the launch's
 // waits, and the launch reads the catalogue that the refresh changes.
 constexpr UINT_PTR kAfterLaunchTimer = 0x106;
@@ -38,6 +40,9 @@ constexpr char kBoxTitle[] = "更新服务器列表";
 // What the running refresh asked, for reading its replies.
 std::vector<std::string> askedQueries;
 std::string askedAddress;
+// The running refresh's number, and how many of its requests have ended.
+WPARAM refreshNumber = 0;
+size_t requestsEnded = 0;
 
 void ShowBox(const std::string& text) {
     ui::ShowMessageBox(MainWindow->Handle(), kBoxTitle, text, ui::kInformationIcon);
@@ -102,7 +107,11 @@ std::string FaultText(const directory::RefreshOutcome& outcome) {
 }
 
 std::string SuccessText(const directory::RefreshResult& result) {
-    std::string text = "已更新 " + std::to_string(result.refreshed.size()) + " 个地区的服务器。";
+    std::string text = "已更新 " + std::to_string(result.refreshed.size()) + " 个地区的服务器：";
+    for (size_t i = 0; i < result.refreshed.size(); ++i) {
+        text += (i > 0 ? "、" : "") + result.refreshed[i];
+    }
+    text += "。";
     if (!result.kept.empty()) {
         text += "\n以下 " + std::to_string(result.kept.size()) +
                 " 个地区没有得到新的服务器，保留原来的列表：\n";
@@ -167,9 +176,12 @@ void StartRefresh() {
     // The "延迟" column keeps the figures it has; the status line tells of the refresh.
     StopResponseRound();
     HWND window = MainWindow->Handle();
-    if (!ServerListRefresh->Start(*address, std::move(paths), [window] {
-            ::PostMessageW(window, kRefreshEndedMessage, 0, 0);
-        })) {
+    const WPARAM number = ++refreshNumber;
+    requestsEnded = 0;
+    if (!ServerListRefresh->Start(
+            *address, std::move(paths),
+            [window] { ::PostMessageW(window, kRefreshEndedMessage, 0, 0); },
+            [window, number] { ::PostMessageW(window, kRequestEndedMessage, number, 0); })) {
         ShowBox("无法开始更新。\n服务器列表没有改动。");
         StartResponseRound();
     }
@@ -207,7 +219,20 @@ void OnRefreshEnded() {
 
 // The refresh starts and ends outside every walk: its start stops the round that may be
 // walking the rows, and its end replaces the catalogue.
+std::string RefreshProgressText() {
+    return "正在更新服务器列表（" + std::to_string(requestsEnded) + "/" +
+           std::to_string(askedQueries.size()) + "）…";
+}
+
 void BindServerListRefresh() {
+    // Each request's end counts (answered or failed), for the status line.
+    MainWindow->Observe(kRequestEndedMessage, [](WPARAM number, LPARAM) {
+        if (number == refreshNumber && ServerListRefresh->Running() &&
+            requestsEnded < askedQueries.size()) {
+            ++requestsEnded;
+            ShowStatus();
+        }
+    });
     MainWindow->Observe(kRefreshEndedMessage,
                         [](WPARAM, LPARAM) { ui::RunOutsideWalks(OnRefreshEnded); });
     MainWindow->Observe(WM_TIMER, [](WPARAM timer, LPARAM) {

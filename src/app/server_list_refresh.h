@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // "更新服务器列表": asks Steam's directory for the current CMs of every listed region, in the
 // background, and writes them into the server list file (created from the list shown when
 // there is none) through the safe replace. A box tells how it ended; a new round follows.
@@ -9,8 +11,12 @@ namespace zandrel::app {
 // window is built.
 void BindServerListRefresh();
 
-// Starts a refresh: the status line reads "正在更新服务器列表…" until it ends, and the "延迟"
-// column keeps its figures. Ignored while one runs.
+// Starts a refresh: the status line reads "正在更新服务器列表（<ended>/<sent>）…" until it ends,
+// counting its requests as each is answered or fails, and the "延迟" column keeps its figures.
+// Ignored while one runs.
 void RefreshServerList();
+
+// What the status line says while a refresh runs: "正在更新服务器列表（<ended>/<sent>）…".
+std::string RefreshProgressText();
 
 }  // namespace zandrel::app

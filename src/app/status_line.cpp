@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/program_objects.h"
+#include "app/server_list_refresh.h"
 #include "app/status_text.h"
 #include "steam/connection_log_file.h"
 #include "steam/registry_text.h"
@@ -16,7 +17,7 @@ void ShowStatus() {
         return;
     }
     if (ServerListRefresh->Running()) {
-        ShowStatusStep(kRefreshingText);
+        ShowStatusStep(RefreshProgressText());
         return;
     }
     const std::optional<steam::LoggedConnection> last =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +27,12 @@ class DirectoryFetch {
     // Sends "GET <path>" to `address` for every path at once and returns when every request
     // has ended: one reply per path, in order. A body is read up to kMaxAnswerBytes; a longer
     // one gives kTooLarge. A request not done after kRequestLimitMs, or when Stop is called,
-    // is closed and gives kTimeout. Blocks; one Run at a time.
+    // is closed and gives kTimeout. Blocks; one Run at a time. `onEachEnd` (when set) is
+    // called once for every request sent as it ends, answered or failed, on whichever thread
+    // ends it.
     std::vector<DirectoryReply> Run(const DirectoryAddress& address,
-                                    const std::vector<std::string>& paths);
+                                    const std::vector<std::string>& paths,
+                                    std::function<void()> onEachEnd = {});
 
     // From any thread: makes the current (or next) Run end at once.
     void Stop();

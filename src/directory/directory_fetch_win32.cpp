@@ -170,9 +170,11 @@ class LockHeld {
 
 // What every request of a run shares: how many have not ended yet.
 struct RunState {
-    explicit RunState(LONG count) : unfinished(count) {}
+    RunState(LONG count, std::function<void()> eachEnd)
+        : unfinished(count), onEachEnd(std::move(eachEnd)) {}
     files::UniqueHandle allFinished{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     std::atomic<LONG> unfinished;
+    std::function<void()> onEachEnd;  // may be empty
 };
 
 // One request and its reply. WinHTTP calls back on its own threads, sometimes from inside
@@ -284,6 +286,9 @@ class Request : public std::enable_shared_from_this<Request> {
             reply.body.clear();
         }
         UniqueInternet closing = std::move(handle);
+        if (run->onEachEnd) {
+            run->onEachEnd();
+        }
         if (run->unfinished.fetch_sub(1) == 1) {
             ::SetEvent(run->allFinished.Get());
         }
@@ -343,7 +348,8 @@ void DirectoryFetch::Stop() {
 }
 
 std::vector<DirectoryReply> DirectoryFetch::Run(const DirectoryAddress& address,
-                                                const std::vector<std::string>& paths) {
+                                                const std::vector<std::string>& paths,
+                                                std::function<void()> onEachEnd) {
     const WinHttp* api = LoadedWinHttp();
     if (api == nullptr || !signals->stop) {
         return AllFailed(paths.size(), RefreshFault::kNoHttp);
@@ -370,7 +376,7 @@ std::vector<DirectoryReply> DirectoryFetch::Run(const DirectoryAddress& address,
     }
 
     const ULONGLONG started = ::GetTickCount64();
-    auto run = std::make_shared<RunState>(static_cast<LONG>(paths.size()));
+    auto run = std::make_shared<RunState>(static_cast<LONG>(paths.size()), std::move(onEachEnd));
     if (!run->allFinished) {
         return AllFailed(paths.size(), RefreshFault::kOther);
     }

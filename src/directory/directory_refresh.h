@@ -24,10 +24,12 @@ class DirectoryRefresh {
 
     // Asks `address` for every path (DirectoryFetch::Run) on a worker, which calls `onDone`
     // once the replies are in. False, and nothing started, while a refresh runs or when the
-    // worker cannot be started.
+    // worker cannot be started. `onEachEnd` (when set) is called from other threads as each
+    // request ends (DirectoryFetch::Run), before `onDone`.
     bool Start(DirectoryAddress address,
                std::vector<std::string> paths,
-               std::function<void()> onDone);
+               std::function<void()> onDone,
+               std::function<void()> onEachEnd = {});
     // True from Start until TakeReplies or Stop.
     [[nodiscard]] bool Running() const { return worker.Valid(); }
     // After onDone: waits for the worker to be gone and hands over its replies.
@@ -44,6 +46,7 @@ class DirectoryRefresh {
     DirectoryAddress workAddress;
     std::vector<std::string> workPaths;
     std::function<void()> workDone;
+    std::function<void()> workEachEnd;
     std::vector<DirectoryReply> replies;
     std::atomic<bool> stopped{false};
 };

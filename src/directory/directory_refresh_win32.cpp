@@ -10,13 +10,15 @@ DirectoryRefresh::~DirectoryRefresh() {
 
 bool DirectoryRefresh::Start(DirectoryAddress address,
                              std::vector<std::string> paths,
-                             std::function<void()> onDone) {
+                             std::function<void()> onDone,
+                             std::function<void()> onEachEnd) {
     if (worker || stopped) {
         return false;
     }
     workAddress = std::move(address);
     workPaths = std::move(paths);
     workDone = std::move(onDone);
+    workEachEnd = std::move(onEachEnd);
     replies.clear();
     worker.Reset(::CreateThread(nullptr, 0, WorkerEntry, this, 0, nullptr));
     return worker.Valid();
@@ -24,7 +26,8 @@ bool DirectoryRefresh::Start(DirectoryAddress address,
 
 DWORD WINAPI DirectoryRefresh::WorkerEntry(void* self) {
     auto* refresh = static_cast<DirectoryRefresh*>(self);
-    refresh->replies = refresh->fetch.Run(refresh->workAddress, refresh->workPaths);
+    refresh->replies =
+        refresh->fetch.Run(refresh->workAddress, refresh->workPaths, refresh->workEachEnd);
     if (!refresh->stopped) {
         refresh->workDone();
     }

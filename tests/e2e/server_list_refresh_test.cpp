@@ -32,7 +32,8 @@ using test_support::StandInDirectory;
 
 constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
 constexpr wchar_t kBoxTitle[] = L"更新服务器列表";
-constexpr wchar_t kRefreshing[] = L"正在更新服务器列表…";
+// The status line during a refresh of the four regions, before any answer.
+constexpr wchar_t kRefreshing[] = L"正在更新服务器列表（0/4）…";
 constexpr wchar_t kUnreachable[] = L"不可达";
 constexpr wchar_t kUnchanged[] = L"\n服务器列表没有改动。";
 const std::vector<std::wstring> kRegions = {L"香港", L"新加坡", L"卢森堡", L"巴黎"};
@@ -190,9 +191,9 @@ TEST_F(ServerListRefreshTest, TakesEachRegionsCmsWritesTheFileAndMeasuresThem) {
     const MessageBoxContents box = TakeBox();
     const std::string endedAt = UtcNow();
     EXPECT_EQ(box.title, kBoxTitle);
-    EXPECT_EQ(
-        box.text,
-        L"已更新 3 个地区的服务器。\n以下 1 个地区没有得到新的服务器，保留原来的列表：\n卢森堡");
+    EXPECT_EQ(box.text,
+              L"已更新 3 个地区的服务器：香港、新加坡、巴黎。\n"
+              L"以下 1 个地区没有得到新的服务器，保留原来的列表：\n卢森堡");
 
     // One request per cell, the user's own region (no cell of its own) by the asker's place.
     std::vector<std::string> requests = directory->Requests();
@@ -360,6 +361,54 @@ TEST_F(ServerListRefreshTest, AnUnusableFileIsNeverOverwritten) {
         << Narrow(box.text);
     ExpectFileUntouched();
     EXPECT_TRUE(directory->Requests().empty());
+    CloseWithAltF4();
+}
+
+// The status line counts the requests as they end: with the answers one second apart it reads
+// each count from none to all four in turn, and the box then names the refreshed regions.
+TEST_F(ServerListRefreshTest, TheStatusLineCountsTheAnswersAsTheyCome) {
+    ASSERT_NO_FATAL_FAILURE(StartWithDirectory("spaced"));
+    ASSERT_TRUE(WaitForFigures([](int, const std::wstring& figure) {
+        return figure == kUnreachable;
+    })) << "the first round did not end";
+    ChooseRefresh();
+    std::vector<std::wstring> seen;
+    HWND box = nullptr;
+    // Every text the status line shows until the box is up.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::wstring text = WindowText(status);
+            if (seen.empty() || seen.back() != text) {
+                seen.push_back(text);
+            }
+            box = WaitForMessageBox(program->ProcessId(), 0);
+            return box != nullptr;
+        },
+        kRefreshLimitMs));
+    const std::vector<std::wstring> counts = {
+        L"正在更新服务器列表（0/4）…", L"正在更新服务器列表（1/4）…", L"正在更新服务器列表（2/4）…",
+        L"正在更新服务器列表（3/4）…"};
+    for (const std::wstring& count : counts) {
+        EXPECT_NE(std::find(seen.begin(), seen.end(), count), seen.end())
+            << "never read " << Narrow(count);
+    }
+    // In that order, and nothing else during the refresh.
+    std::vector<std::wstring> during;
+    for (const std::wstring& text : seen) {
+        if (text.starts_with(L"正在更新服务器列表")) {
+            during.push_back(text);
+        }
+    }
+    const std::vector<std::wstring> upToAll(counts.begin(), counts.end());
+    std::vector<std::wstring> expected = upToAll;
+    if (during.size() == 5) {
+        expected.push_back(L"正在更新服务器列表（4/4）…");
+    }
+    EXPECT_EQ(during, expected);
+    const MessageBoxContents contents = TakeBox();
+    EXPECT_EQ(contents.text,
+              L"已更新 3 个地区的服务器：香港、新加坡、巴黎。\n"
+              L"以下 1 个地区没有得到新的服务器，保留原来的列表：\n卢森堡");
     CloseWithAltF4();
 }
 

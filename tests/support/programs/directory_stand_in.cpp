@@ -11,6 +11,8 @@
 //              (cell-<id>-steamchina.json with realm=steamchina, cell-none.json without a
 //              cellid; an empty server list when there is no such file), with every
 //              <from> in it replaced by its <to>
+//   spaced     as answers, the n-th request to arrive (from 1) answered n seconds after it
+//              came, so that the answers come one by one
 //   slow       reads the request and never answers
 //   status     503 Service Unavailable
 //   malformed  200 with an HTML page
@@ -56,6 +58,7 @@ struct Settings {
 };
 
 std::mutex logLock;
+int arrivals = 0;  // under logLock
 
 std::string ReadFileText(const std::wstring& path) {
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
@@ -113,13 +116,21 @@ void Serve(const Settings& settings, UniqueSocket client) {
         request.append(buffer, static_cast<size_t>(got));
     }
     std::string target = request.substr(0, request.find("\r\n"));
+    int arrival = 0;
     {
         std::lock_guard lock(logLock);
+        arrival = ++arrivals;
         std::ofstream(std::filesystem::path(settings.log), std::ios::app | std::ios::binary)
             << target << "\n";
     }
     std::string response;
     if (settings.mode == "answers") {
+        response = Response("200 OK", AnswerFor(settings, target));
+    } else if (settings.mode == "spaced") {
+        if (::WaitForSingleObject(settings.stop, static_cast<DWORD>(arrival) * 1000) !=
+            WAIT_TIMEOUT) {
+            return;
+        }
         response = Response("200 OK", AnswerFor(settings, target));
     } else if (settings.mode == "slow") {
         ::WaitForSingleObject(settings.stop, 120000);
