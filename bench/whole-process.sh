@@ -8,12 +8,18 @@
 # starts once its window is there counts only in the first), their ratios, the .exe sizes, and
 # then the CPU time of one 500 ms wait of the launch. With LOG_MB above 0 the prefix's registry
 # names a Steam folder whose logs\connection_log.txt is that many MB of Steam's runs, which the
-# program's status line reads once its window shows.
-# A measurement, not a test: run it by hand (bash bench/whole-process.sh [RUNS] [LOG_MB]).
+# program's status line reads once its window shows; with VDF_MB above 0 that Steam folder's
+# config\config.vdf is that many MB of a Steam-like configuration. With BEFORE set to another
+# build of zandrel.exe, that build is started in the same turns (as "ZandrelBefore"), so a change
+# is weighed against the build before it in one run.
+# A measurement, not a test: run it by hand
+# (BEFORE=old/zandrel.exe bash bench/whole-process.sh [RUNS] [LOG_MB] [VDF_MB]).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-15}"
 log_mb="${2:-0}"
+vdf_mb="${3:-0}"
+before="${BEFORE:-}"
 build=build/win32
 cmake --preset win32 >/dev/null
 cmake --build "$build" --target zandrel same_controls bare_window startup_probe wait_cpu >/dev/null
@@ -30,12 +36,42 @@ probe=$(find "$build/bench/win32" -name startup_probe.exe -print -quit)
 # A scratch copy, so the program's settings file lands in a throw-away folder.
 scratch=$(mktemp -d)
 cp "$zandrel" "$scratch/zandrel.exe"
+before_args=()
+if [ -n "$before" ]; then
+    mkdir -p "$scratch/before"
+    cp "$before" "$scratch/before/zandrel.exe"
+    before_args=("$scratch/before/zandrel.exe" "ZandrelV1.1|ZandrelBefore")
+fi
 # The program measures its regions' response times once its window shows: a server list beside
 # it with the built-in catalogue's regions on loopback addresses (nothing listens there) keeps
 # that work in the figures without a connection to Steam's real CMs.
 perl -pe 's/(\d+\.\d+\.\d+\.\d+):/($loopback{$1} \/\/= "127.0.2." . (1 + keys %loopback)) . ":"/ge' \
     tests/core/data/catalogue/catalogue.ini >"$scratch/Steam_servers.ini"
+if [ -n "$before" ]; then
+    cp "$scratch/Steam_servers.ini" "$scratch/before/Steam_servers.ini"
+fi
 steam_key='HKCU\Software\Valve\Steam'
+if [ "$vdf_mb" -gt 0 ]; then
+    # A Steam-like configuration: the CM lines and the WebSocket host block, then blocks of
+    # settings up to the size asked for.
+    mkdir -p "$scratch/Steam/config"
+    perl -e '
+        print "\"InstallConfigStore\"\n{\n\t\"Software\"\n\t{\n\t\t\"Valve\"\n\t\t{\n" .
+            "\t\t\t\"Steam\"\n\t\t\t{\n\t\t\t\t\"CM\"\t\t\"103.28.54.165:27017;103.28.54.181:27017\"\n" .
+            "\t\t\t\t\"CMWebSocket\"\n\t\t\t\t{\n\t\t\t\t\t\"ext1-hkg1.steamserver.net:443\"\n" .
+            "\t\t\t\t\t{\n\t\t\t\t\t\t\"LastLoadValueTime\"\t\t\"1766265000\"\n\t\t\t\t\t}\n\t\t\t\t}\n";
+        my $app = "\t\t\t\t\"apps\"\n\t\t\t\t{\n\t\t\t\t\t\"%d\"\n\t\t\t\t\t{\n" .
+            "\t\t\t\t\t\t\"LastPlayed\"\t\t\"1766265000\"\n\t\t\t\t\t\t\"CloudEnabled\"\t\t\"1\"\n" .
+            "\t\t\t\t\t}\n\t\t\t\t}\n";
+        my $size = 0;
+        for (my $i = 1; $size < $ARGV[0] * 1048576; ++$i) {
+            my $block = sprintf($app, $i);
+            print $block;
+            $size += length $block;
+        }
+        print "\t\t\t}\n\t\t}\n\t}\n}\n";' "$vdf_mb" >"$scratch/Steam/config/config.vdf"
+    echo "config.vdf: $(stat -c %s "$scratch/Steam/config/config.vdf") bytes" >&2
+fi
 if [ "$log_mb" -gt 0 ]; then
     # Runs of Steam, each connecting and signing in, up to the size asked for.
     mkdir -p "$scratch/Steam/logs"
@@ -57,9 +93,9 @@ else
 fi
 
 # One warm-up round (the prefix's first start pays for setting it up), then the measured ones.
-tools/wine-run.sh "$probe" 1 "$scratch/zandrel.exe" ZandrelV1.1 "$controls" ZandrelSameControls \
-    "$bare" ZandrelBare >/dev/null
-results=$(tools/wine-run.sh "$probe" "$runs" "$scratch/zandrel.exe" ZandrelV1.1 \
+tools/wine-run.sh "$probe" 1 "$scratch/zandrel.exe" ZandrelV1.1 "${before_args[@]}" \
+    "$controls" ZandrelSameControls "$bare" ZandrelBare >/dev/null
+results=$(tools/wine-run.sh "$probe" "$runs" "$scratch/zandrel.exe" ZandrelV1.1 "${before_args[@]}" \
     "$controls" ZandrelSameControls "$bare" ZandrelBare | tr -d '\r' | tee /dev/stderr)
 rm -rf "$scratch"
 echo
@@ -81,3 +117,15 @@ row "peak working set, shown (MB)" "$(median ZandrelV1.1 12)" "$(median ZandrelS
     "$(median ZandrelBare 12)"
 row ".exe size (bytes)" "$(stat -c %s "$zandrel")" "$(stat -c %s "$controls")" \
     "$(stat -c %s "$bare")"
+if [ -n "$before" ]; then
+    printf '\n%-28s %12s %14s %12s\n' "" ZandrelBefore "÷controls" "zandrel÷before"
+    for caption_field in "window visible (median ms):5" "peak working set (MB):10" \
+        "peak working set, shown (MB):12"; do
+        caption="${caption_field%:*}"
+        field="${caption_field##*:}"
+        printf '%-28s %12s %14s %12s\n' "$caption" "$(median ZandrelBefore "$field")" \
+            "$(ratio "$(median ZandrelBefore "$field")" "$(median ZandrelSameControls "$field")")" \
+            "$(ratio "$(median ZandrelV1.1 "$field")" "$(median ZandrelBefore "$field")")"
+    done
+    echo ".exe size (bytes) before: $(stat -c %s "$before")"
+fi

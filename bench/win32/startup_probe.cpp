@@ -1,8 +1,9 @@
 // startup_probe RUNS EXE CAPTION [EXE CAPTION ...]: starts each EXE in turn, RUNS rounds, and
 // prints, for each run, the time from process start until a visible top-level window with
-// CAPTION exists, and the process's peak working set then and one second later; then each
-// program's medians. Taking the programs in turn lets a noisy machine weigh on all of them alike.
-// Whole-process figures, not a test.
+// CAPTION exists (a CAPTION of the form "caption|label" is printed as its label, so two builds
+// of one program can be told apart), and the process's peak working set then and one second later;
+// then each program's medians. Taking the programs in turn lets a noisy machine weigh on all of
+// them alike. Whole-process figures, not a test.
 #include <windows.h>
 
 // After windows.h, which it needs.
@@ -43,6 +44,7 @@ double Median(std::vector<double> values) {
 struct Program {
     std::wstring exe;
     std::wstring caption;
+    std::wstring label;
     std::vector<double> startSeconds;
     std::vector<double> peakMegabytes;
     std::vector<double> shownPeakMegabytes;
@@ -109,7 +111,13 @@ int main(int argc, char** argv) {
     const int runs = std::atoi(argv[1]);
     std::vector<Program> programs;
     for (int arg = 2; arg + 1 < argc; arg += 2) {
-        programs.push_back({Widen(argv[arg]), Widen(argv[arg + 1]), {}, {}, {}});
+        std::wstring caption = Widen(argv[arg + 1]);
+        const size_t bar = caption.find(L'|');
+        std::wstring label = bar == std::wstring::npos ? caption : caption.substr(bar + 1);
+        if (bar != std::wstring::npos) {
+            caption.resize(bar);
+        }
+        programs.push_back({Widen(argv[arg]), caption, label, {}, {}, {}});
     }
     for (int run = 0; run < runs; ++run) {
         for (Program& program : programs) {
@@ -119,7 +127,7 @@ int main(int argc, char** argv) {
             std::printf(
                 "run %d %ls: window after %.1f ms, peak working set %.1f MB, %.1f MB "
                 "when shown\n",
-                run + 1, program.caption.c_str(), program.startSeconds.back() * 1000.0,
+                run + 1, program.label.c_str(), program.startSeconds.back() * 1000.0,
                 program.peakMegabytes.back(), program.shownPeakMegabytes.back());
         }
     }
@@ -127,7 +135,7 @@ int main(int argc, char** argv) {
         std::printf(
             "median %ls: window after %.1f ms, peak working set %.1f MB, %.1f MB when "
             "shown\n",
-            program.caption.c_str(), Median(program.startSeconds) * 1000.0,
+            program.label.c_str(), Median(program.startSeconds) * 1000.0,
             Median(program.peakMegabytes), Median(program.shownPeakMegabytes));
     }
     return 0;

@@ -34,11 +34,24 @@ constexpr int kFigureColumnWidth = 76;
 constexpr char kParametersTip[] =
     "Steam 启动参数：启动 Steam 时附加的命令行参数，保存在 Steam_parameter.ini";
 
+// The tips of the controls. Made once the window is shown: the first frame shows none, and a
+// tooltip window with its tools costs the start-up a window and a hook on every control.
+void AttachTips() {
+    ToolTips->Create(*MainWindow);
+    ToolTips->AttachText(ParametersEdit->Handle(), kParametersTip);
+    ToolTips->AttachTextSource(RegionList->Handle(), RegionListTip);
+    // The status line's whole text, where its two lines cut it short.
+    ToolTips->AttachTextSource(StatusLine->Handle(), [](POINT) {
+        return StatusLine->IsCutOff() ? StatusLine->Text() : std::string();
+    });
+}
+
 // The first things after the window is shown: measuring starts, the status line reads Steam's
-// connection log, and an unusable server list file is reported.
+// connection log, the tips are attached, and an unusable server list file is reported.
 void OnWindowShown() {
     StartResponseRound();
     ShowStatus();
+    AttachTips();
     ShowServerListProblem();
 }
 
@@ -90,13 +103,6 @@ void BuildMainWindow() {
 
     FillAboutMenu(*AboutMenu,
                   {StartResponseRound, RefreshServerList, EditServerList, OpenHomePage});
-    ToolTips->Create(window);
-    ToolTips->AttachText(ParametersEdit->Handle(), kParametersTip);
-    ToolTips->AttachTextSource(RegionList->Handle(), RegionListTip);
-    // The status line's whole text, where its two lines cut it short.
-    ToolTips->AttachTextSource(StatusLine->Handle(), [](POINT) {
-        return StatusLine->IsCutOff() ? StatusLine->Text() : std::string();
-    });
 
     window.SetKeyCommand(VK_F5, StartResponseRound);
     BindResponseTimes();
