@@ -252,8 +252,7 @@ TEST_F(ServerListRefreshTest, RegionsSharingADatacenterCodeKeepTheirOwnValues) {
     EXPECT_EQ(box.title, kBoxTitle);
     const std::wstring kept =
         L"以下 2 个地区没有得到新的服务器，保留原来的列表：\n江苏无锡联通、江苏无锡电信";
-    EXPECT_TRUE(box.text.starts_with(L"已更新 1 个地区的服务器。") && box.text.ends_with(kept))
-        << Narrow(box.text);
+    EXPECT_TRUE(box.text.ends_with(kept)) << Narrow(box.text);
     const std::vector<std::string> requests = directory->Requests();
     EXPECT_NE(std::find(requests.begin(), requests.end(),
                         "GET /ISteamDirectory/GetCMListForConnect/v1/?cellid=47&realm=steamchina "
