@@ -46,12 +46,12 @@ void AttachTips() {
     });
 }
 
-// The first things after the window is shown: measuring starts, the status line reads Steam's
-// connection log, the tips are attached, and an unusable server list file is reported.
+// The first things after the window is shown: the tips are attached, measuring starts, the
+// status line reads Steam's connection log, and an unusable server list file is reported.
 void OnWindowShown() {
+    AttachTips();
     StartResponseRound();
     ShowStatus();
-    AttachTips();
     ShowServerListProblem();
 }
 
