@@ -39,8 +39,11 @@ constexpr char kBoxTitle[] = "更新服务器列表";
 std::vector<std::string> askedQueries;
 std::string askedAddress;
 
+// A box belongs to the window: once the window is gone, none opens.
 void ShowBox(const std::string& text) {
-    ui::ShowMessageBox(MainWindow->Handle(), kBoxTitle, text, ui::kInformationIcon);
+    if (HWND window = MainWindow->Handle()) {
+        ui::ShowMessageBox(window, kBoxTitle, text, ui::kInformationIcon);
+    }
 }
 
 // The catalogue that a refresh starts from and writes back: the file's when it is usable,
@@ -198,6 +201,9 @@ void OnRefreshEnded() {
             ShowBox(SuccessText(outcome.result));
         }
     }
+    if (MainWindow->Handle() == nullptr) {
+        return;  // closed while the box was open: nothing more is done for the window
+    }
     FollowServerListFile();
     StartResponseRound();
     ShowStatus();
@@ -208,17 +214,18 @@ void OnRefreshEnded() {
 // The refresh starts and ends outside every walk: its start stops the round that may be
 // walking the rows, and its end replaces the catalogue.
 void BindServerListRefresh() {
-    MainWindow->Observe(kRefreshEndedMessage,
-                        [](WPARAM, LPARAM) { ui::RunOutsideWalks(OnRefreshEnded); });
+    MainWindow->Observe(kRefreshEndedMessage, [](WPARAM, LPARAM) {
+        ui::RunOutsideWalks(MainWindow->Handle(), OnRefreshEnded);
+    });
     MainWindow->Observe(WM_TIMER, [](WPARAM timer, LPARAM) {
         if (timer == kAfterLaunchTimer) {
-            ui::RunOutsideWalks(OnRefreshEnded);
+            ui::RunOutsideWalks(MainWindow->Handle(), OnRefreshEnded);
         }
     });
 }
 
 void RefreshServerList() {
-    ui::RunOutsideWalks(StartRefresh);
+    ui::RunOutsideWalks(MainWindow->Handle(), StartRefresh);
 }
 
 }  // namespace zandrel::app

@@ -1,0 +1,96 @@
+// The main window of the real zandrel.exe closed while the end of a refresh waits: the
+// directory's answers are in, but the region list's menu, opened again and held open, runs a
+// loop of its own, so the end waits for that loop to return. A close then destroys the window
+// inside the menu's loop. The end dies with the window: Steam_servers.ini stays byte for byte,
+// no box opens, and the program ends with exit code 0, as after any close.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "main_window_fixture.h"
+#include "support/stand_in_directory.h"
+
+namespace zandrel::e2e {
+namespace {
+
+using test_support::StandInDirectory;
+
+constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
+constexpr wchar_t kRefreshing[] = L"正在更新服务器列表…";
+
+std::wstring DataFolder() {
+    return WindowsPath(ZANDREL_E2E_DATA) + L"\\directory";
+}
+
+std::string Replaced(std::string text, const std::vector<StandInDirectory::Replacement>& pairs) {
+    for (const auto& [from, to] : pairs) {
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    return text;
+}
+
+// What the program still shows: the texts of its boxes, for the failure message.
+std::string BoxesShown(DWORD processId) {
+    std::string shown;
+    for (HWND box : TopLevelWindows(processId, L"#32770")) {
+        shown += " [" + Narrow(ReadMessageBox(box).text) + "]";
+    }
+    return shown.empty() ? " none" : shown;
+}
+
+class CloseDuringRefreshTest : public MainWindowFixture {};
+
+TEST_F(CloseDuringRefreshTest, AnEndThatWaitsForTheMenuDiesWithTheWindow) {
+    // The regions' servers before and after: nothing answers there, and none needs to.
+    std::vector<StandInDirectory::Replacement> replacements = {
+        {"@OLD1@", "127.0.0.81:27017"}, {"@OLD2@", "127.0.0.82:27017"},
+        {"@OLD3@", "127.0.0.83:27017"}, {"@OLD4@", "127.0.0.84:27017"},
+        {"@CM1@", "127.0.0.85:27017"},  {"@CM2@", "127.0.0.86:27017"},
+        {"@CM3@", "127.0.0.87:27017"},  {"@CM4@", "127.0.0.88:27017"}};
+    // Its answers wait until the test lets them go.
+    const StandInDirectory directory("127.0.0.80", "held", DataFolder(), replacements);
+    ASSERT_TRUE(directory.Listening());
+    replacements.push_back({"@DIRECTORY@", directory.Url()});
+    const std::string before =
+        Replaced(ReadFileBytes(DataFolder() + L"\\before.ini").value_or(""), replacements);
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(folder.WriteFile(kServerFile, before));
+    // Under a name that the test prefix lets load the network libraries.
+    ASSERT_NO_FATAL_FAILURE(Start(std::nullopt, L"zandrel-refresh.exe"));
+    const DWORD processId = program->ProcessId();
+
+    // The refresh, by the menu's access key; the directory holds its four requests.
+    ASSERT_NE(OpenMenuOnRow(processId, list, 1), nullptr);
+    PressKey('U');
+    ASSERT_TRUE(WaitUntil([&] { return PopupMenus(processId).empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return directory.Requests().size() == 4; }))
+        << directory.Requests().size() << " requests";
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(status) == kRefreshing; }))
+        << Narrow(WindowText(status));
+
+    // The menu again, held open while the answers come in: the end of the refresh is posted
+    // and taken inside the menu's loop, where it has to wait. (On another row: a second
+    // right-click on the same spot soon after the first would be a double click.)
+    ASSERT_NE(OpenMenuOnRow(processId, list, 2), nullptr);
+    directory.Release();
+    ASSERT_TRUE(WaitUntil([&] { return directory.AnsweredCount() == 4; }))
+        << directory.AnsweredCount() << " answered";
+    ASSERT_EQ(PopupMenus(processId).size(), 1u) << "the menu closed before the close";
+
+    ASSERT_NE(::PostMessageW(window, WM_CLOSE, 0, 0), 0);
+    const std::optional<DWORD> exitCode = program->WaitForExit();
+    EXPECT_EQ(exitCode, std::optional<DWORD>(0))
+        << "the program still runs; boxes:" << BoxesShown(processId);
+    EXPECT_EQ(folder.ReadFile(kServerFile), before) << "the file changed after the close";
+}
+
+}  // namespace
+}  // namespace zandrel::e2e
