@@ -30,6 +30,19 @@ struct LoggedConnection {
     friend bool operator==(const LoggedConnection&, const LoggedConnection&) = default;
 };
 
+// How far the reading of a Steam installation's log got.
+enum class LogAccess {
+    kNoSteamPath,  // the registry names no Steam folder
+    kUnreadable,   // the current log exists but could not be opened or read
+    kRead,         // the logs were read (a missing file reads as empty)
+};
+
+// What the logs of a Steam installation show.
+struct SteamLog {
+    LogAccess access = LogAccess::kRead;
+    std::optional<LoggedConnection> last;  // only when `access` is kRead
+};
+
 // The most that is read of the end of each log file: 1 MiB holds many runs of Steam.
 inline constexpr size_t kConnectionLogTailBytes = size_t{1} << 20;
 

@@ -26,11 +26,12 @@ struct FileTail {
 // not a file on disk, or when memory for the bytes runs out.
 std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes);
 
-// The last completed connection of the Steam installation in `steamPath` (the folder as the
-// registry names it): FindLastConnection over the last kConnectionLogTailBytes of
-// logs\connection_log.txt, or when that shows none (or cannot be read) of
-// logs\connection_log.previous.txt, which holds the part that Steam rotated out. nullopt when
-// neither shows one, also for an empty `steamPath`.
-std::optional<LoggedConnection> ReadLastSteamConnection(std::wstring_view steamPath);
+// What the logs of the Steam installation in `steamPath` (the folder as the registry names
+// it) show: FindLastConnection over the last kConnectionLogTailBytes of
+// logs\connection_log.txt, or when that file is missing (or a folder) or shows no connection,
+// of logs\connection_log.previous.txt, which holds the part that Steam rotated out. A current
+// log that exists but cannot be opened or read (held without sharing, locked, a link) gives
+// kUnreadable: the older file does not speak for it. kNoSteamPath for an empty `steamPath`.
+SteamLog ReadSteamLog(std::wstring_view steamPath);
 
 }  // namespace zandrel::steam

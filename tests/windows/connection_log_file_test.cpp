@@ -42,9 +42,8 @@ class ConnectionLogFile : public ::testing::Test {
     [[nodiscard]] std::wstring Previous() const {
         return folder.File("logs\\connection_log.previous.txt");
     }
-    [[nodiscard]] std::optional<LoggedConnection> Last() const {
-        return ReadLastSteamConnection(folder.Path().native());
-    }
+    [[nodiscard]] SteamLog Log() const { return ReadSteamLog(folder.Path().native()); }
+    [[nodiscard]] std::optional<LoggedConnection> Last() const { return Log().last; }
 
     TempFolder folder;
 };
@@ -75,18 +74,30 @@ TEST_F(ConnectionLogFile, ReadWhileAnotherProcessWritesIt) {
     }
 }
 
-TEST_F(ConnectionLogFile, LogHeldWithoutSharingGivesThePreviousFile) {
+// A current log that is there but kept from us (here: held without sharing) is not
+// replaced by the older one: what it would say is unknown, not "the previous file's".
+TEST_F(ConnectionLogFile, LogKeptFromUsIsUnreadableNotThePreviousFile) {
     WriteBytes(Current(), kTokyoRun);
     WriteBytes(Previous(),
                "[12-20 07:00:00] x\r\n"
                "[07:00:01] ConnectionCompleted() (103.28.54.181:443, WebSocket)\r\n");
-    HeldByAnotherProcess exclusive(Current(), L"none");
-    ASSERT_TRUE(exclusive.Holding());
-    EXPECT_EQ(ReadFileTail(Current(), kConnectionLogTailBytes), std::nullopt);
-    const std::optional<LoggedConnection> last = Last();
-    ASSERT_TRUE(last.has_value());
-    EXPECT_EQ(last->address, "103.28.54.181:443");
-    EXPECT_EQ(last->stamp, "07:00:01");
+    {
+        HeldByAnotherProcess holder(Current(), L"none");
+        ASSERT_TRUE(holder.Holding());
+        EXPECT_EQ(ReadFileTail(Current(), kConnectionLogTailBytes), std::nullopt);
+        const SteamLog log = Log();
+        EXPECT_EQ(log.access, LogAccess::kUnreadable);
+        EXPECT_EQ(log.last, std::nullopt);
+    }
+    // Let go, it reads again.
+    ASSERT_TRUE(Last().has_value());
+    EXPECT_EQ(Last()->address, "45.121.184.20:443");
+    // A missing current log still leaves the previous one to speak.
+    ASSERT_TRUE(::DeleteFileW(Current().c_str()));
+    EXPECT_EQ(Log().access, LogAccess::kRead);
+    ASSERT_TRUE(Last().has_value());
+    EXPECT_EQ(Last()->address, "103.28.54.181:443");
+    EXPECT_EQ(Last()->stamp, "07:00:01");
 }
 
 TEST_F(ConnectionLogFile, RotationLooksInThePreviousFileOnlyWhenTheCurrentShowsNone) {
@@ -109,7 +120,8 @@ TEST_F(ConnectionLogFile, FoldersAndMissingFilesGiveNothing) {
     WriteBytes(Previous(), kTokyoRun);
     ASSERT_TRUE(Last().has_value());
     EXPECT_EQ(Last()->address, "45.121.184.20:443");
-    EXPECT_EQ(ReadLastSteamConnection(L""), std::nullopt);
+    EXPECT_EQ(Log().access, LogAccess::kRead);
+    EXPECT_EQ(ReadSteamLog(L"").access, LogAccess::kNoSteamPath);
 }
 
 // Only the last MiB of a log of gigabytes is read: the run at its end is found, and the
