@@ -67,18 +67,19 @@ TEST_F(CloseDuringRefreshTest, AnEndThatWaitsForTheMenuDiesWithTheWindow) {
     ASSERT_NO_FATAL_FAILURE(Start(std::nullopt, L"zandrel-refresh.exe"));
     const DWORD processId = program->ProcessId();
 
-    // The refresh, by the menu's access key; the directory holds its four requests.
+    // The refresh, by the menu's access key; the directory holds its four requests. (The
+    // refresh starts once whatever walk the menu was opened from is over.)
     ASSERT_NE(OpenMenuOnRow(processId, list, 1), nullptr);
     PressKey('U');
     ASSERT_TRUE(WaitUntil([&] { return PopupMenus(processId).empty(); }));
     ASSERT_TRUE(WaitUntil([&] { return directory.Requests().size() == 4; }))
         << directory.Requests().size() << " requests";
-    EXPECT_TRUE(WaitUntil([&] { return WindowText(status) == kRefreshing; }))
-        << Narrow(WindowText(status));
+    EXPECT_EQ(WindowText(status), kRefreshing) << Narrow(WindowText(status));
 
     // The menu again, held open while the answers come in: the end of the refresh is posted
-    // and taken inside the menu's loop, where it has to wait. (On another row: a second
-    // right-click on the same spot soon after the first would be a double click.)
+    // and taken inside the menu's loop, where it has to wait. The menu opens well within the
+    // directory's limit of 10 seconds. (On another row: a second right-click on the same spot
+    // soon after the first would be a double click.)
     ASSERT_NE(OpenMenuOnRow(processId, list, 2), nullptr);
     directory.Release();
     ASSERT_TRUE(WaitUntil([&] { return directory.AnsweredCount() == 4; }))
