@@ -46,34 +46,58 @@ std::string BoxesShown(DWORD processId) {
     return shown.empty() ? " none" : shown;
 }
 
-class CloseDuringRefreshTest : public MainWindowFixture {};
+class CloseDuringRefreshTest : public MainWindowFixture {
+  protected:
+    // Starts the stand-in directory in `mode`, its answers naming `newServers` for the four
+    // regions, and the program with a file that names it and four servers where nothing
+    // answers.
+    void StartWithDirectory(const std::string& mode, const std::vector<std::string>& newServers) {
+        std::vector<StandInDirectory::Replacement> replacements;
+        for (size_t i = 0; i < 4; ++i) {
+            const std::string n = std::to_string(i + 1);
+            replacements.push_back({"@OLD" + n + "@", "127.0.0.8" + n + ":27017"});
+            replacements.push_back({"@CM" + n + "@", newServers[i]});
+        }
+        directory =
+            std::make_unique<StandInDirectory>("127.0.0.80", mode, DataFolder(), replacements);
+        ASSERT_TRUE(directory->Listening());
+        replacements.push_back({"@DIRECTORY@", directory->Url()});
+        before = Replaced(ReadFileBytes(DataFolder() + L"\\before.ini").value_or(""), replacements);
+        ASSERT_FALSE(before.empty());
+        ASSERT_TRUE(folder.WriteFile(kServerFile, before));
+        // Under a name that the test prefix lets load the network libraries.
+        ASSERT_NO_FATAL_FAILURE(Start(std::nullopt, L"zandrel-refresh.exe"));
+    }
+
+    // The refresh, by the region list's menu and its access key.
+    void ChooseRefresh() const {
+        ASSERT_NE(OpenMenuOnRow(program->ProcessId(), list, 1), nullptr);
+        PressKey('U');
+        ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+    }
+
+    void ExpectEndedAsAfterAnyClose() const {
+        const std::optional<DWORD> exitCode = program->WaitForExit();
+        EXPECT_EQ(exitCode, std::optional<DWORD>(0))
+            << "the program still runs; boxes:" << BoxesShown(program->ProcessId());
+    }
+
+    std::unique_ptr<StandInDirectory> directory;
+    std::string before;
+};
 
 TEST_F(CloseDuringRefreshTest, AnEndThatWaitsForTheMenuDiesWithTheWindow) {
-    // The regions' servers before and after: nothing answers there, and none needs to.
-    std::vector<StandInDirectory::Replacement> replacements = {
-        {"@OLD1@", "127.0.0.81:27017"}, {"@OLD2@", "127.0.0.82:27017"},
-        {"@OLD3@", "127.0.0.83:27017"}, {"@OLD4@", "127.0.0.84:27017"},
-        {"@CM1@", "127.0.0.85:27017"},  {"@CM2@", "127.0.0.86:27017"},
-        {"@CM3@", "127.0.0.87:27017"},  {"@CM4@", "127.0.0.88:27017"}};
-    // Its answers wait until the test lets them go.
-    const StandInDirectory directory("127.0.0.80", "held", DataFolder(), replacements);
-    ASSERT_TRUE(directory.Listening());
-    replacements.push_back({"@DIRECTORY@", directory.Url()});
-    const std::string before =
-        Replaced(ReadFileBytes(DataFolder() + L"\\before.ini").value_or(""), replacements);
-    ASSERT_FALSE(before.empty());
-    ASSERT_TRUE(folder.WriteFile(kServerFile, before));
-    // Under a name that the test prefix lets load the network libraries.
-    ASSERT_NO_FATAL_FAILURE(Start(std::nullopt, L"zandrel-refresh.exe"));
+    // The new servers: nothing answers there, and none needs to. The directory's answers wait
+    // until the test lets them go.
+    ASSERT_NO_FATAL_FAILURE(StartWithDirectory(
+        "held", {"127.0.0.85:27017", "127.0.0.86:27017", "127.0.0.87:27017", "127.0.0.88:27017"}));
     const DWORD processId = program->ProcessId();
 
-    // The refresh, by the menu's access key; the directory holds its four requests. (The
-    // refresh starts once whatever walk the menu was opened from is over.)
-    ASSERT_NE(OpenMenuOnRow(processId, list, 1), nullptr);
-    PressKey('U');
-    ASSERT_TRUE(WaitUntil([&] { return PopupMenus(processId).empty(); }));
-    ASSERT_TRUE(WaitUntil([&] { return directory.Requests().size() == 4; }))
-        << directory.Requests().size() << " requests";
+    // The refresh; the directory holds its four requests. (The refresh starts once whatever
+    // walk the menu was opened from is over.)
+    ASSERT_NO_FATAL_FAILURE(ChooseRefresh());
+    ASSERT_TRUE(WaitUntil([&] { return directory->Requests().size() == 4; }))
+        << directory->Requests().size() << " requests";
     EXPECT_EQ(WindowText(status), kRefreshing) << Narrow(WindowText(status));
 
     // The menu again, held open while the answers come in: the end of the refresh is posted
@@ -81,15 +105,13 @@ TEST_F(CloseDuringRefreshTest, AnEndThatWaitsForTheMenuDiesWithTheWindow) {
     // directory's limit of 10 seconds. (On another row: a second right-click on the same spot
     // soon after the first would be a double click.)
     ASSERT_NE(OpenMenuOnRow(processId, list, 2), nullptr);
-    directory.Release();
-    ASSERT_TRUE(WaitUntil([&] { return directory.AnsweredCount() == 4; }))
-        << directory.AnsweredCount() << " answered";
+    directory->Release();
+    ASSERT_TRUE(WaitUntil([&] { return directory->AnsweredCount() == 4; }))
+        << directory->AnsweredCount() << " answered";
     ASSERT_EQ(PopupMenus(processId).size(), 1u) << "the menu closed before the close";
 
     ASSERT_NE(::PostMessageW(window, WM_CLOSE, 0, 0), 0);
-    const std::optional<DWORD> exitCode = program->WaitForExit();
-    EXPECT_EQ(exitCode, std::optional<DWORD>(0))
-        << "the program still runs; boxes:" << BoxesShown(processId);
+    ExpectEndedAsAfterAnyClose();
     EXPECT_EQ(folder.ReadFile(kServerFile), before) << "the file changed after the close";
 }
 
