@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/event_pump.h"
+#include "ui/message_box.h"
 #include "ui/module.h"
 #include "ui/window.h"
 
@@ -18,6 +19,8 @@ constexpr UINT kPumpMessage = WM_APP + 1;     // a walk that pumps: the messages
                                               // dispatched inside it
 constexpr UINT kAskWorkMessage = WM_APP + 2;  // asks for Work outside the walks
 constexpr UINT kAskClosingWorkMessage = WM_APP + 3;  // asks for ClosingWork outside the walks
+constexpr UINT kBoxMessage = WM_APP + 4;  // a box owned by the window: its loop dispatches the
+                                          // messages behind it
 
 HWND windowUnderTest = nullptr;
 std::vector<std::string> ran;  // the work that ran, in order
@@ -43,6 +46,9 @@ bool Handle(HWND window, UINT message) {
             return true;
         case kAskClosingWorkMessage:
             RunOutsideWalks(window, ClosingWork);
+            return true;
+        case kBoxMessage:
+            ShowMessageBox(window, "loop", "box", kInformationIcon);
             return true;
         default:
             return false;
@@ -98,6 +104,9 @@ const Case kCases[] = {
     {"work put off twice before it ran, then the window closed: it never runs",
      {kPumpMessage, kAskWorkMessage, kAskWorkMessage, WM_CLOSE},
      {}},
+    {"the window closed while its box is open, after the box put work off: it never runs",
+     {kBoxMessage, kAskWorkMessage, WM_CLOSE},
+     {}},
     {"put-off work that ends the window drops the work behind it",
      {kPumpMessage, kAskClosingWorkMessage, kAskWorkMessage},
      {"closing work"}},
@@ -134,7 +143,7 @@ HWND MakeKitWindow() {
     if (!window->Create({.owner = nullptr, .caption = "loop", .width = 50, .height = 50})) {
         return nullptr;
     }
-    for (UINT message : {kPumpMessage, kAskWorkMessage, kAskClosingWorkMessage}) {
+    for (UINT message : {kPumpMessage, kAskWorkMessage, kAskClosingWorkMessage, kBoxMessage}) {
         Window* self = window.get();
         window->Observe(message,
                         [self, message](WPARAM, LPARAM) { Handle(self->Handle(), message); });
