@@ -705,6 +705,20 @@ bool TurnWheel() {
     return ::SendInput(1, &input, sizeof(input)) == 1;
 }
 
+// The window text of `window` in one message, so that a text that changes meanwhile is read
+// whole (or not at all); empty when the window does not answer.
+std::wstring WholeWindowText(HWND window) {
+    std::wstring text(1024, L'\0');
+    DWORD_PTR copied = 0;
+    if (::SendMessageTimeoutW(window, WM_GETTEXT, text.size(),
+                              reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                              &copied) == 0) {
+        copied = 0;
+    }
+    text.resize(copied);
+    return text;
+}
+
 std::string Joined(const std::vector<std::wstring>& texts) {
     std::string joined;
     for (const std::wstring& text : texts) {
@@ -742,6 +756,7 @@ class LaunchChoiceJourney : public LaunchJourney {
         std::vector<std::wstring> shown;
         bool stepsBegun = false;
         bool played = false;
+        EXPECT_EQ(ScreenPixel(edit, EmptyPartOfTheBox()), kWhite);
         ClickLaunch();
         const bool ended = WaitUntil(
             [&] {
@@ -749,7 +764,7 @@ class LaunchChoiceJourney : public LaunchJourney {
                     !TopLevelWindows(program->ProcessId(), L"#32770").empty()) {
                     return true;
                 }
-                const std::wstring text = WindowText(status);
+                const std::wstring text = WholeWindowText(status);
                 stepsBegun = stepsBegun || text == kClosingSteamText;
                 // An empty text: the window is going, or did not answer in time.
                 if (!stepsBegun || text.empty() || !::IsWindow(status) ||
@@ -759,6 +774,8 @@ class LaunchChoiceJourney : public LaunchJourney {
                 shown.push_back(text);
                 if (text == kClosingSteamText) {
                     clients.front().Terminate();
+                } else if (text == kStartingSteamText) {
+                    boxPixelWhileStarting = ScreenPixel(edit, EmptyPartOfTheBox());
                 } else if (text == kRewritingText && !played) {
                     played = true;
                     EXPECT_TRUE(InputBatch().Click(list, RowPoint(kTokyo)).Send());
@@ -801,7 +818,16 @@ class LaunchChoiceJourney : public LaunchJourney {
         EXPECT_EQ(names, expectedNames);
     }
 
+    // A point of the parameters box right of its text.
+    [[nodiscard]] POINT EmptyPartOfTheBox() const {
+        RECT client{};
+        ::GetClientRect(edit, &client);
+        return POINT{client.right - 3, client.bottom / 2};
+    }
+
+    static constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
     int topRowBefore = 0;
+    COLORREF boxPixelWhileStarting = CLR_INVALID;
 };
 
 // Every file gets the region of the click, the saved parameters are those on Steam's command
@@ -811,6 +837,8 @@ TEST_F(LaunchChoiceJourney, ClicksAndTypingDuringTheRewriteChangeNothingOfTheLau
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
     const std::vector<std::wstring> steps = {kClosingSteamText, kRewritingText, kStartingSteamText};
     EXPECT_EQ(shown, steps) << "the status line showed:" << Joined(shown);
+    // Held still, the box looks as always.
+    EXPECT_EQ(boxPixelWhileStarting, kWhite);
     ExpectHongKongEverywhere();
     EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
     EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
