@@ -19,10 +19,10 @@ void ShowStatus() {
         ShowStatusStep(kRefreshingText);
         return;
     }
-    const std::optional<steam::LoggedConnection> last =
-        steam::ReadLastSteamConnection(steam::ReadRegistryText(steam::kSteamPathValue));
+    const steam::SteamLog log =
+        steam::ReadSteamLog(steam::ReadRegistryText(steam::kSteamPathValue));
     // The walk may dispatch messages; the catalogue is replaced only outside walks.
-    ShowStatusStep(LastConnectionText(last, *ServerCatalogue));
+    ShowStatusStep(SteamLogText(log, *ServerCatalogue));
 }
 
 void ShowStatusStep(std::string_view text) {

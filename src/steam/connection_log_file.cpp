@@ -33,6 +33,18 @@ bool ReadInto(HANDLE file, std::string& buffer) {
     return true;
 }
 
+// True when nothing is at `path`, or a folder is: no log at all. Anything else that did not
+// read is a log that Steam or another program keeps from us.
+bool IsAbsentOrFolder(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
 }  // namespace
 
 std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
@@ -57,13 +69,24 @@ std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
     }
     const auto total = static_cast<unsigned long long>(size.QuadPart);
     const size_t count = total > maxBytes ? maxBytes : static_cast<size_t>(total);
+    FileTail tail;
+    tail.fromFileStart = count == total;
+    // A tail from inside the file starts one byte early: that byte tells whether the tail's
+    // first line is whole.
     LARGE_INTEGER start{};
-    start.QuadPart = static_cast<LONGLONG>(total - count);
+    start.QuadPart = static_cast<LONGLONG>(total - count - (tail.fromFileStart ? 0 : 1));
     if (!::SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) {
         return std::nullopt;
     }
-    FileTail tail;
-    tail.fromFileStart = start.QuadPart == 0;
+    if (tail.fromFileStart) {
+        tail.startsAtLine = true;
+    } else {
+        std::string before(1, '\0');
+        if (!ReadInto(file.Get(), before)) {
+            return std::nullopt;
+        }
+        tail.startsAtLine = before == "\n";
+    }
     try {
         tail.bytes.resize(count);
     } catch (const std::bad_alloc&) {
@@ -75,22 +98,27 @@ std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
     return tail;
 }
 
-std::optional<LoggedConnection> ReadLastSteamConnection(std::wstring_view steamPath) {
+SteamLog ReadSteamLog(std::wstring_view steamPath) {
     if (steamPath.empty()) {
-        return std::nullopt;
+        return {.access = LogAccess::kNoSteamPath, .last = std::nullopt};
     }
+    SteamLog log;
     for (std::wstring_view name : kLogNames) {
         std::wstring path(steamPath);
         path.append(name);
         std::replace(path.begin(), path.end(), L'/', L'\\');
-        if (const std::optional<FileTail> tail = ReadFileTail(path, kConnectionLogTailBytes)) {
-            if (std::optional<LoggedConnection> last =
-                    FindLastConnection(tail->bytes, tail->fromFileStart)) {
-                return last;
+        const std::optional<FileTail> tail = ReadFileTail(path, kConnectionLogTailBytes);
+        if (!tail) {
+            if (name == kLogNames.front() && !IsAbsentOrFolder(path)) {
+                return {.access = LogAccess::kUnreadable, .last = std::nullopt};
             }
+            continue;
+        }
+        if ((log.last = FindLastConnection(tail->bytes, tail->startsAtLine))) {
+            break;
         }
     }
-    return std::nullopt;
+    return log;
 }
 
 }  // namespace zandrel::steam

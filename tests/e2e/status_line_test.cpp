@@ -210,7 +210,8 @@ TEST_F(StatusLineJourney, TextCutShortShowsItsWholeTextInATip) {
 }
 
 // Steam keeps its log open for writing and lets others read it: the line reads it all the
-// same. A log held without any sharing cannot be read: the line says there is no record.
+// same. A log held without any sharing cannot be read: the line says so, and the
+// previous file (which holds an older connection) does not stand in for it.
 TEST_F(StatusLineJourney, LogHeldByAnotherProcess) {
     ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
     {
@@ -219,10 +220,12 @@ TEST_F(StatusLineJourney, LogHeldByAnotherProcess) {
         ASSERT_NO_FATAL_FAILURE(Start());
         EXPECT_TRUE(StatusBecomes(kHongKongText));
     }
+    ASSERT_TRUE(steam.WriteFile(
+        kPreviousLog, "[07:59:01] ConnectionCompleted() (103.10.124.125:27017, TCP)\r\n"));
     HeldByAnotherProcess exclusive(steam.File(kLog), L"none");
     ASSERT_TRUE(exclusive.Holding());
     ASSERT_NO_FATAL_FAILURE(Reactivate());
-    EXPECT_TRUE(StatusBecomes(kNoRecordText));
+    EXPECT_TRUE(StatusBecomes(L"无法读取 Steam 的连接记录"));
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));

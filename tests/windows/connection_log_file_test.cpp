@@ -42,9 +42,8 @@ class ConnectionLogFile : public ::testing::Test {
     [[nodiscard]] std::wstring Previous() const {
         return folder.File("logs\\connection_log.previous.txt");
     }
-    [[nodiscard]] std::optional<LoggedConnection> Last() const {
-        return ReadLastSteamConnection(folder.Path().native());
-    }
+    [[nodiscard]] SteamLog Log() const { return ReadSteamLog(folder.Path().native()); }
+    [[nodiscard]] std::optional<LoggedConnection> Last() const { return Log().last; }
 
     TempFolder folder;
 };
@@ -55,17 +54,61 @@ TEST_F(ConnectionLogFile, TailOfASmallFileIsAllOfIt) {
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->bytes, "0123456789");
     EXPECT_TRUE(whole->fromFileStart);
+    EXPECT_TRUE(whole->startsAtLine);
     const std::optional<FileTail> end = ReadFileTail(Current(), 4);
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->bytes, "6789");
     EXPECT_FALSE(end->fromFileStart);
+    EXPECT_FALSE(end->startsAtLine);
 }
 
-// Steam writes its log while it runs and shares reading only: the log is read all the same,
-// since the read shares writing.
+// The tail begins a line exactly when the byte before it is an LF.
+TEST_F(ConnectionLogFile, TailTellsWhetherItBeginsALine) {
+    WriteBytes(Current(), "ab\r\ncd\n\nef");
+    struct Case {
+        size_t maxBytes;
+        const char* bytes;
+        bool startsAtLine;
+    };
+    for (const Case& c : {Case{2, "ef", true}, Case{3, "\nef", true}, Case{4, "\n\nef", false},
+                          Case{5, "d\n\nef", false}, Case{6, "cd\n\nef", true},
+                          Case{7, "\ncd\n\nef", false}, Case{10, "ab\r\ncd\n\nef", true}}) {
+        SCOPED_TRACE(c.maxBytes);
+        const std::optional<FileTail> tail = ReadFileTail(Current(), c.maxBytes);
+        ASSERT_TRUE(tail.has_value());
+        EXPECT_EQ(tail->bytes, c.bytes);
+        EXPECT_EQ(tail->startsAtLine, c.startsAtLine);
+    }
+}
+
+// When the cut of the last MiB falls right after an LF, the line it starts is whole and read;
+// when it falls one byte later, that line is a piece and is skipped.
+TEST_F(ConnectionLogFile, CutAtALineStartKeepsThatLine) {
+    constexpr std::string_view kCompletion =
+        "[2026-12-21 08:00:00] ConnectionCompleted() (162.254.196.67:27017, TCP)\r\n";
+    std::string tail(kCompletion);
+    tail.append(std::string(kConnectionLogTailBytes - kCompletion.size() - 2, 'x')).append("\r\n");
+    ASSERT_EQ(tail.size(), kConnectionLogTailBytes);
+    for (const char* before : {"\n", "A"}) {
+        SCOPED_TRACE(before);
+        WriteBytes(Current(), std::string("[2026-12-21 07:59:59] Start\r\n").append(before) + tail);
+        const std::optional<LoggedConnection> last = Last();
+        if (std::string_view(before) == "\n") {
+            ASSERT_TRUE(last.has_value());
+            EXPECT_EQ(last->address, "162.254.196.67:27017");
+            EXPECT_EQ(last->stamp, "2026-12-21 08:00:00");
+        } else {
+            EXPECT_EQ(last, std::nullopt);
+        }
+    }
+}
+
+// Steam writes its log while it runs and shares reading only, and holds it for deleting
+// (sharing everything) when it rotates it: the log is read all the same, since the read
+// shares writing and deleting.
 TEST_F(ConnectionLogFile, ReadWhileAnotherProcessWritesIt) {
     WriteBytes(Current(), kTokyoRun);
-    for (const wchar_t* share : {L"read", L"readwrite"}) {
+    for (const wchar_t* share : {L"read", L"readwrite", L"delete"}) {
         SCOPED_TRACE(testing::Message() << share);
         HeldByAnotherProcess steam(Current(), share);
         ASSERT_TRUE(steam.Holding());
@@ -75,18 +118,30 @@ TEST_F(ConnectionLogFile, ReadWhileAnotherProcessWritesIt) {
     }
 }
 
-TEST_F(ConnectionLogFile, LogHeldWithoutSharingGivesThePreviousFile) {
+// A current log that is there but kept from us (here: held without sharing) is not
+// replaced by the older one: what it would say is unknown, not "the previous file's".
+TEST_F(ConnectionLogFile, LogKeptFromUsIsUnreadableNotThePreviousFile) {
     WriteBytes(Current(), kTokyoRun);
     WriteBytes(Previous(),
                "[12-20 07:00:00] x\r\n"
                "[07:00:01] ConnectionCompleted() (103.28.54.181:443, WebSocket)\r\n");
-    HeldByAnotherProcess exclusive(Current(), L"none");
-    ASSERT_TRUE(exclusive.Holding());
-    EXPECT_EQ(ReadFileTail(Current(), kConnectionLogTailBytes), std::nullopt);
-    const std::optional<LoggedConnection> last = Last();
-    ASSERT_TRUE(last.has_value());
-    EXPECT_EQ(last->address, "103.28.54.181:443");
-    EXPECT_EQ(last->stamp, "07:00:01");
+    {
+        HeldByAnotherProcess holder(Current(), L"none");
+        ASSERT_TRUE(holder.Holding());
+        EXPECT_EQ(ReadFileTail(Current(), kConnectionLogTailBytes), std::nullopt);
+        const SteamLog log = Log();
+        EXPECT_EQ(log.access, LogAccess::kUnreadable);
+        EXPECT_EQ(log.last, std::nullopt);
+    }
+    // Let go, it reads again.
+    ASSERT_TRUE(Last().has_value());
+    EXPECT_EQ(Last()->address, "45.121.184.20:443");
+    // A missing current log still leaves the previous one to speak.
+    ASSERT_TRUE(::DeleteFileW(Current().c_str()));
+    EXPECT_EQ(Log().access, LogAccess::kRead);
+    ASSERT_TRUE(Last().has_value());
+    EXPECT_EQ(Last()->address, "103.28.54.181:443");
+    EXPECT_EQ(Last()->stamp, "07:00:01");
 }
 
 TEST_F(ConnectionLogFile, RotationLooksInThePreviousFileOnlyWhenTheCurrentShowsNone) {
@@ -109,7 +164,8 @@ TEST_F(ConnectionLogFile, FoldersAndMissingFilesGiveNothing) {
     WriteBytes(Previous(), kTokyoRun);
     ASSERT_TRUE(Last().has_value());
     EXPECT_EQ(Last()->address, "45.121.184.20:443");
-    EXPECT_EQ(ReadLastSteamConnection(L""), std::nullopt);
+    EXPECT_EQ(Log().access, LogAccess::kRead);
+    EXPECT_EQ(ReadSteamLog(L"").access, LogAccess::kNoSteamPath);
 }
 
 // Only the last MiB of a log of gigabytes is read: the run at its end is found, and the
