@@ -748,16 +748,18 @@ class LaunchChoiceJourney : public LaunchJourney {
         topRowBefore = ListView_GetTopIndex(list);
     }
 
-    // Clicks the launch button and plays the user while the status line shows each step: once
-    // the files are being rewritten, a click on Tokyo's row, the wheel over the list, a click
-    // into the parameters box, Ctrl+A and new text. Returns the status line's texts from the
-    // first step on, in order, until the program ends or shows a box.
+    // Launches with Enter in the list, which keeps the focus and the mouse pointer, and plays
+    // the user while the status line shows each step: once the files are being rewritten, the
+    // arrow and End keys and the wheel in the list, a click on Tokyo's row, a click into the
+    // parameters box, Ctrl+A and new text. Returns the status line's texts from the first step
+    // on, in order, until the program ends or shows a box.
     std::vector<std::wstring> LaunchAndPlayTheUser() {
         std::vector<std::wstring> shown;
         bool stepsBegun = false;
         bool played = false;
         EXPECT_EQ(ScreenPixel(edit, EmptyPartOfTheBox()), kWhite);
-        ClickLaunch();
+        EXPECT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == list; }));
+        PressKey(VK_RETURN);
         const bool ended = WaitUntil(
             [&] {
                 if (!program->IsRunning() ||
@@ -778,8 +780,9 @@ class LaunchChoiceJourney : public LaunchJourney {
                     boxPixelWhileStarting = ScreenPixel(edit, EmptyPartOfTheBox());
                 } else if (text == kRewritingText && !played) {
                     played = true;
-                    EXPECT_TRUE(InputBatch().Click(list, RowPoint(kTokyo)).Send());
+                    EXPECT_TRUE(InputBatch().Key(VK_DOWN).Key(VK_DOWN).Key(VK_END).Send());
                     EXPECT_TRUE(TurnWheel());
+                    EXPECT_TRUE(InputBatch().Click(list, RowPoint(kTokyo)).Send());
                     EXPECT_TRUE(InputBatch()
                                     .Click(edit, ClientCentre(edit))
                                     .Key('A', {VK_CONTROL})
