@@ -78,6 +78,8 @@ void ShowRows(const data::Catalogue& catalogue) {
     RegionList->Redraw();
 }
 
+}  // namespace
+
 std::string ProblemText(const data::ServerListReading& reading) {
     using data::ServerListProblem;
     std::string text;
@@ -118,8 +120,6 @@ std::string ProblemText(const data::ServerListReading& reading) {
     }
     return text;
 }
-
-}  // namespace
 
 data::ServerListReading ReadingOf(const files::LimitedRead& read) {
     data::ServerListReading reading;

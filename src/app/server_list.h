@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "data/server_list_file.h"
 #include "files/whole_file.h"
 
@@ -10,6 +12,9 @@ namespace zandrel::app {
 // What a read of the file (up to data::kServerListMaxBytes) gives: the reading of its bytes,
 // or the problem of a file too large or unreadable.
 data::ServerListReading ReadingOf(const files::LimitedRead& read);
+
+// Why `reading` is not usable, as the boxes say it: "第 N 行：" (for a line) and the problem.
+std::string ProblemText(const data::ServerListReading& reading);
 
 // Loads the catalogue into ServerCatalogue and shows its regions in RegionList, in catalogue
 // order. An unusable file is remembered for ShowServerListProblem. Called once, while the

@@ -125,12 +125,11 @@ std::string UpdatedNow() {
 bool WriteRefreshed(const files::Path& path,
                     const std::string& fileBytes,
                     const data::Catalogue& catalogue) {
+    data::ServerListReading refusal;
     const std::optional<std::string> bytes =
-        directory::RefreshedFileBytes(fileBytes, catalogue, askedAddress, UpdatedNow());
+        directory::RefreshedFileBytes(fileBytes, catalogue, askedAddress, UpdatedNow(), &refusal);
     if (!bytes) {
-        ShowBox(
-            "更新后的服务器列表超出了文件的限制（大小、地区数或地址数），没有写入。\n"
-            "文件没有改动。");
+        ShowBox("更新后的服务器列表无法写入文件：" + ProblemText(refusal) + "\n文件没有改动。");
         return false;
     }
     if (!files::ReplaceFileSafely(path, *bytes)) {

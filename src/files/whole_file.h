@@ -49,8 +49,10 @@ struct FileStamp {
 
     bool operator==(const FileStamp&) const = default;
 };
-// The stamp of the file (not a folder) at `path`; a stamp that does not exist when there is
-// none or it cannot be looked at.
+// The stamp of the file (not a folder) that ReadFileUpTo reads at `path`: through a symbolic
+// link, that of its final target, so that an edit of the target shows. The file need not be
+// readable: one that another process holds without sharing has its stamp. A stamp that does
+// not exist when there is no such file or it cannot be looked at.
 FileStamp StampOf(PathView path);
 
 // True when `path` names an existing file (not a folder).
