@@ -21,13 +21,15 @@ std::string ProblemText(const data::ServerListReading& reading);
 // window is built.
 void FillRegionList();
 
-// Shows the box for an unusable file that the last look at it found, once.
+// Shows the box for an unusable file that the last look at it found, once; nothing once the
+// window is gone.
 void ShowServerListProblem();
 
 // Looks at the file again: when it changed since the last look, the list shows its regions
 // (or the built-in ones), a selected region stays selected where its name is still listed,
 // a new round measures them, and an unusable file is reported. Waits while a launch runs.
-// Called from inside a message that a walk or a box dispatched, it runs once that is over.
+// Called from inside a message that a walk or a box dispatched, it runs once that is over,
+// unless the window is destroyed first.
 void FollowServerListFile();
 
 // Writes the built-in catalogue to the file when there is none, then opens the file in the

@@ -44,8 +44,11 @@ std::string askedAddress;
 WPARAM refreshNumber = 0;
 size_t requestsEnded = 0;
 
+// A box belongs to the window: once the window is gone, none opens.
 void ShowBox(const std::string& text) {
-    ui::ShowMessageBox(MainWindow->Handle(), kBoxTitle, text, ui::kInformationIcon);
+    if (HWND window = MainWindow->Handle()) {
+        ui::ShowMessageBox(window, kBoxTitle, text, ui::kInformationIcon);
+    }
 }
 
 // The catalogue that a refresh starts from and writes back: the file's when it is usable,
@@ -209,6 +212,9 @@ void OnRefreshEnded() {
             ShowBox(SuccessText(outcome.result));
         }
     }
+    if (MainWindow->Handle() == nullptr) {
+        return;  // closed while the box was open: nothing more is done for the window
+    }
     FollowServerListFile();
     StartResponseRound();
     ShowStatus();
@@ -232,17 +238,18 @@ void BindServerListRefresh() {
             ShowStatus();
         }
     });
-    MainWindow->Observe(kRefreshEndedMessage,
-                        [](WPARAM, LPARAM) { ui::RunOutsideWalks(OnRefreshEnded); });
+    MainWindow->Observe(kRefreshEndedMessage, [](WPARAM, LPARAM) {
+        ui::RunOutsideWalks(MainWindow->Handle(), OnRefreshEnded);
+    });
     MainWindow->Observe(WM_TIMER, [](WPARAM timer, LPARAM) {
         if (timer == kAfterLaunchTimer) {
-            ui::RunOutsideWalks(OnRefreshEnded);
+            ui::RunOutsideWalks(MainWindow->Handle(), OnRefreshEnded);
         }
     });
 }
 
 void RefreshServerList() {
-    ui::RunOutsideWalks(StartRefresh);
+    ui::RunOutsideWalks(MainWindow->Handle(), StartRefresh);
 }
 
 }  // namespace zandrel::app

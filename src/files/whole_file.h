@@ -18,9 +18,10 @@ namespace zandrel::files {
 inline constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{64} << 20;
 
 // The whole content of an existing file (the target of a symbolic link), opened so that other
-// processes may go on reading, writing, renaming and deleting it; nullopt when it cannot be opened or read to its
-// end, when it holds more than kMaxWholeFileBytes (refused before anything is allocated for
-// it, also when it grows past the limit while being read), or when memory for it runs out.
+// processes may go on reading, writing, renaming and deleting it; nullopt when it cannot be opened
+// or read to its end, when it holds more than kMaxWholeFileBytes (refused before anything is
+// allocated for it, also when it grows past the limit while being read), or when memory for it runs
+// out.
 std::optional<std::string> ReadWholeFile(PathView path);
 
 // What ReadFileUpTo found.

@@ -89,6 +89,10 @@ class ListView final : public Control {
     void FillWidthWithColumn(int column);
     // Redraws the whole list.
     void Redraw() const;
+    // While held, the list takes no mouse button, wheel or key input (its scroll bar's
+    // included): its selection and its view stay as they are, and it neither takes the focus
+    // nor raises its events; the program's own calls still change it. Off at creation.
+    void HoldInput(bool held) { inputHeld = held; }
 
     [[nodiscard]] int RowCount() const;
     // The selected row from 1; 0 when no row is selected.
@@ -139,6 +143,7 @@ class ListView final : public Control {
     int figuresColumn = 0;      // from 1; 0: none
     std::wstring figuresMark;   // drawn in its slot
     bool figuresShown = false;  // a cell of the figures column has had a text
+    bool inputHeld = false;
     COLORREF textColour = 0;
     COLORREF unfocusedSelectionColour = 0;
     UniqueImageList rowSpacer;  // images 1 pixel wide that set the rows' height; none drawn

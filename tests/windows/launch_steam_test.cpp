@@ -108,7 +108,10 @@ class LaunchSteamJourney : public ::testing::Test {
         std::replace(path.begin(), path.end(), L'\\', L'/');
         return path;
     }
-    LaunchOutcome Launch() { return LaunchSteam(window, catalogue, settings, settingsPath); }
+    // A click: the choice is what the window shows at this moment.
+    LaunchOutcome Launch() {
+        return LaunchSteam(window.Choice(), window, catalogue, settings, settingsPath);
+    }
     std::optional<std::string> ConfigFile(const std::wstring& name) const {
         return ReadBytes(configFolder + L"\\" + name);
     }
@@ -145,14 +148,12 @@ class LaunchSteamJourney : public ::testing::Test {
 };
 
 TEST_F(LaunchSteamJourney, StartsTheClientWithTheRewrittenConfiguration) {
-    // The parameters change during the waits: the saved ones are those of the click, the
-    // command line takes those read after the second wait.
-    window.parameters = {"-udp -nofriendsui", "-tcp  \"-x\""};
+    window.parameters = "-tcp  \"-x\"";
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     EXPECT_THAT(window.messages, IsEmpty());
     EXPECT_TRUE(running->WaitForEnd());
     ExpectConfigFiles(kConfigHongKong);
-    EXPECT_EQ(SavedSettings(), kSavedDefaultParameters);
+    EXPECT_EQ(SavedSettings(), "[Steam]\r\nparameter=-tcp  \"-x\"\r\n\r\n");
 
     const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
     ASSERT_FALSE(started.empty());
@@ -163,7 +164,7 @@ TEST_F(LaunchSteamJourney, StartsTheClientWithTheRewrittenConfiguration) {
 // The parameters are the program's text (code page 936); the client sees them in UTF-16,
 // whatever the system's code page.
 TEST_F(LaunchSteamJourney, ChineseParametersReachTheClientAsTyped) {
-    window.parameters = {"-language \xBC\xF2\xCC\xE5\xD6\xD0\xCE\xC4 -x"};  // 简体中文
+    window.parameters = "-language \xBC\xF2\xCC\xE5\xD6\xD0\xCE\xC4 -x";  // 简体中文
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
     ASSERT_FALSE(started.empty());
@@ -171,17 +172,28 @@ TEST_F(LaunchSteamJourney, ChineseParametersReachTheClientAsTyped) {
 }
 
 TEST_F(LaunchSteamJourney, EmptyParametersEndTheCommandLineWithABlank) {
-    window.parameters = {""};
+    window.parameters = "";
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + L" ");
 }
 
-TEST_F(LaunchSteamJourney, RowChosenDuringTheFirstWaitIsWritten) {
-    window.onPump = [this] { window.selectedRow = 2; };
+// Another row and other parameters while the launch waits and reads the catalogue: every file
+// gets the region of the click, and Steam starts with the parameters saved at the click.
+TEST_F(LaunchSteamJourney, ChoiceOfTheClickHoldsWhateverTheWindowShowsLater) {
+    window.onPump = [this] {
+        window.selectedRow = 2;
+        window.parameters = "-changed";
+    };
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
-    ExpectConfigFiles(kConfigMadrid);
+    EXPECT_GT(window.pumpCount, 0);
+    EXPECT_THAT(window.messages, IsEmpty());
+    ExpectConfigFiles(kConfigHongKong);
+    EXPECT_EQ(SavedSettings(), kSavedDefaultParameters);
+    const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + L" -udp -nofriendsui");
 }
 
 TEST_F(LaunchSteamJourney, ClickDuringALaunchIsIgnored) {
@@ -192,7 +204,7 @@ TEST_F(LaunchSteamJourney, ClickDuringALaunchIsIgnored) {
     window.onPump = [&] {
         if (!clicked) {
             clicked = true;
-            nested = LaunchSteam(window, catalogue, settings, settingsPath);
+            nested = LaunchSteam(window.Choice(), window, catalogue, settings, settingsPath);
         }
     };
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
