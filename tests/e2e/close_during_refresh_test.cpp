@@ -22,7 +22,8 @@ namespace {
 using test_support::StandInDirectory;
 
 constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
-constexpr wchar_t kRefreshing[] = L"正在更新服务器列表…";
+// The status line during the refresh of the four regions, before any answer.
+constexpr wchar_t kRefreshing[] = L"正在更新服务器列表（0/4）…";
 
 std::wstring DataFolder() {
     return WindowsPath(ZANDREL_E2E_DATA) + L"\\directory";
