@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The status line below the launch button: where Steam last connected, or what the program
@@ -7,12 +8,17 @@
 namespace zandrel::app {
 
 // Shows what the status line says when no launch step is shown: "正在更新服务器列表…" while a
-// refresh of the server list runs, else where Steam last connected, read now from the
-// connection log of the Steam folder that the registry names. Nothing while a launch runs
-// (its step stays).
+// refresh of the server list runs, else the verdict on the launch remembered in the settings
+// and where Steam last connected, read now from the connection log of the Steam folder that
+// the registry names (two lines joined by CR LF where both are shown). Nothing while a launch
+// runs (its step stays).
 void ShowStatus();
 
 // Shows `text` (code page 936), a step of the program, until the next ShowStatus.
 void ShowStatusStep(std::string_view text);
+
+// The tip of what ShowStatus showed last: its whole text and the last connections; empty
+// while a step is shown.
+std::string StatusTip();
 
 }  // namespace zandrel::app

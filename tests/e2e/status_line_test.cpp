@@ -164,15 +164,15 @@ TEST_F(StatusLineJourney, ShowsWhereSteamLastConnected) {
     ASSERT_TRUE(StatusBecomes(kHongKongText));
     registry.Remove(L"SteamPath");
     ASSERT_NO_FATAL_FAILURE(Reactivate());
-    EXPECT_TRUE(StatusBecomes(kNoRecordText));
+    EXPECT_TRUE(StatusBecomes(L"未找到 Steam"));
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
 
 // A site whose name fills more than the line's two lines: the line ends in "…", its window
-// text stays whole, and resting the mouse on it shows the whole text in a tip. A short text
-// gets no tip.
+// text stays whole, and resting the mouse on it shows the whole text in a tip, then the
+// connection. A short text's tip lists its connection too.
 TEST_F(StatusLineJourney, TextCutShortShowsItsWholeTextInATip) {
     const std::string label = "cmp1-" + std::string(50, 'x') + "-ord1";
     ASSERT_TRUE(steam.WriteFile(
@@ -191,19 +191,25 @@ TEST_F(StatusLineJourney, TextCutShortShowsItsWholeTextInATip) {
     MoveMouse(ClientToScreenPoint(status, ClientCentre(status)));
     HWND tip = nullptr;
     EXPECT_TRUE(WaitUntil([&] {
-        return (tip = shownTip()) != nullptr && WindowText(tip) == whole;
+        return (tip = shownTip()) != nullptr &&
+               WindowText(tip) == whole + L"\r\n12-20 07:02  " +
+                                      std::wstring(label.begin(), label.end()) +
+                                      L"（不在列表中）（未登录）";
     })) << "the tip says "
         << (tip != nullptr ? Narrow(WindowText(tip)) : "nothing");
 
-    // The short text fits: the mouse resting on it brings no tip.
+    // A short text fits, and its tip lists the last connection after it.
     MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
     EXPECT_TRUE(WaitUntil([&] { return shownTip() == nullptr; }));
     ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
     ASSERT_NO_FATAL_FAILURE(Reactivate());
     ASSERT_TRUE(StatusBecomes(kHongKongText));
     MoveMouse(ClientToScreenPoint(status, ClientCentre(status)));
-    EXPECT_FALSE(WaitUntil([&] { return shownTip() != nullptr; }, 2000))
-        << "a tip over a text that fits: " << Narrow(WindowText(shownTip()));
+    const std::wstring listed = std::wstring(kHongKongText) + L"\r\n12-20 21:08  香港";
+    EXPECT_TRUE(WaitUntil([&] {
+        return (tip = shownTip()) != nullptr && WindowText(tip) == listed;
+    })) << "the tip says "
+        << (tip != nullptr ? Narrow(WindowText(tip)) : "nothing");
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
@@ -352,12 +358,15 @@ TEST_F(LaunchSteps, RewritingTheConfiguration) {
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
 
-// A client that does not start: its box comes at the last step; the launch stops there.
+// A client that does not start: its box comes at the last step; the launch stops there, and
+// the line then tells of the launch.
 TEST_F(LaunchSteps, StartingSteam) {
     ASSERT_TRUE(registry.Set(L"SteamExe", steam.File(L"missing.exe")));
     ASSERT_NO_FATAL_FAILURE(LaunchHongKong());
     ASSERT_NO_FATAL_FAILURE(ExpectBoxDuringStep(L"运行失败", L"正在启动 Steam…"));
-    EXPECT_TRUE(StatusBecomes(kHongKongText));
+    // The files were rewritten for Hong Kong before the start was tried: the launch counts,
+    // and the log has nothing since.
+    EXPECT_TRUE(StatusBecomes(std::wstring(L"已选 香港：Steam 还没有连接\r\n") + kHongKongText));
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
