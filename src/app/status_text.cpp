@@ -1,8 +1,7 @@
 #include "app/status_text.h"
 
-#include "data/server_catalogue.h"
+#include "app/site_naming.h"
 #include "data/server_endpoint.h"
-#include "directory/directory_cells.h"
 
 namespace zandrel::app {
 namespace {
@@ -19,32 +18,6 @@ constexpr std::string_view kClosingParenthesis = "\xA3\xA9";
 // "·" between the site and the time.
 constexpr std::string_view kMiddleDot = "\xA1\xA4";
 
-bool IsAddress(std::string_view endpoint) {
-    return data::ParseServerEndpoint(endpoint).has_value();
-}
-
-// The region whose server list holds the address of `endpoint`; empty when none does.
-std::string RegionWithAddress(const IniDocument& catalogue,
-                              const std::vector<std::string>& regions,
-                              std::string_view endpoint) {
-    const std::optional<data::ServerEndpoint> wanted = data::ParseServerEndpoint(endpoint);
-    if (!wanted) {
-        return {};
-    }
-    for (const std::string& region : regions) {
-        const auto servers = data::ParseServerList(data::RegionServers(catalogue, region));
-        if (!servers) {
-            continue;
-        }
-        for (const data::ServerEndpoint& server : *servers) {
-            if (server.address == wanted->address) {
-                return region;
-            }
-        }
-    }
-    return {};
-}
-
 // "MM-DD hh:mm" of "YYYY-MM-DD hh:mm:ss", "hh:mm" of "hh:mm:ss".
 std::string_view ShortStamp(std::string_view stamp) {
     return stamp.size() > 8 ? stamp.substr(5, 11) : stamp.substr(0, 5);
@@ -54,21 +27,12 @@ std::string_view ShortStamp(std::string_view stamp) {
 
 std::string ConnectionSiteName(const steam::LoggedConnection& connection,
                                const IniDocument& catalogue) {
-    const std::vector<std::string> regions = data::RegionNames(catalogue);
-    const bool byHost = !connection.endpoint.empty() && !IsAddress(connection.endpoint);
-    if (byHost) {
-        if (const std::string code = directory::RegionCode(connection.endpoint); !code.empty()) {
-            for (const std::string& region : regions) {
-                if (directory::RegionCode(data::RegionCmHost(catalogue, region)) == code) {
-                    return region;
-                }
-            }
-        }
-    }
-    if (std::string region = RegionWithAddress(catalogue, regions, connection.address);
+    if (std::string region = SiteRegionName(connection.endpoint, connection.address, catalogue);
         !region.empty()) {
         return region;
     }
+    const bool byHost =
+        !connection.endpoint.empty() && !data::ParseServerEndpoint(connection.endpoint);
     const std::string_view endpoint = byHost ? connection.endpoint : connection.address;
     std::string name(endpoint.substr(0, endpoint.find_first_of(byHost ? ".:" : ":")));
     name.append(kNotListedMark);

@@ -31,11 +31,9 @@ inline constexpr std::string_view kNoConnectionText =
 inline constexpr std::string_view kUnreadableLogText =
     "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1 Steam \xB5\xC4\xC1\xAC\xBD\xD3\xBC\xC7\xC2\xBC";
 
-// The name of the site that `connection` went to: the region of `catalogue` whose CM host has
-// the datacenter code of the Connect() host (the rule of the directory refresh, "ext1-hkg1"
-// gives "hkg1"), else the first region whose server list holds the completed connection's
-// address (any port); else the host's first label, or for an address endpoint the address
-// without its port, followed by "（不在列表中）".
+// The name of the site that `connection` went to: the region that SiteRegionName names for
+// its Connect() endpoint and its completed address; else the host's first label, or for an
+// address endpoint the address without its port, followed by "（不在列表中）".
 std::string ConnectionSiteName(const steam::LoggedConnection& connection,
                                const IniDocument& catalogue);
 

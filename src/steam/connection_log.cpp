@@ -66,14 +66,36 @@ bool IsTime(std::string_view text) {
            TwoDigitsIn(text, 3, 0, 59) && TwoDigitsIn(text, 6, 0, 59);
 }
 
+// The days of `month` (1-12) in `year` of the Gregorian calendar.
+int DaysInMonth(int year, int month) {
+    constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[static_cast<size_t>(month - 1)];
+}
+
+// "YYYY-MM-DD": a day of the calendar in 1970 or later (Steam's stamps come from a clock that
+// counts from the start of 1970).
+bool IsDate(std::string_view text) {
+    if (text.size() != 10 || !AllDigits(text.substr(0, 4), 4) || text[4] != '-' ||
+        !TwoDigitsIn(text, 5, 1, 12) || text[7] != '-' || !TwoDigitsIn(text, 8, 1, 31)) {
+        return false;
+    }
+    int year = 0;
+    for (char c : text.substr(0, 4)) {
+        year = year * 10 + (c - '0');
+    }
+    const int month = (text[5] - '0') * 10 + (text[6] - '0');
+    const int day = (text[8] - '0') * 10 + (text[9] - '0');
+    return year >= 1970 && day <= DaysInMonth(year, month);
+}
+
 // "YYYY-MM-DD hh:mm:ss" or "hh:mm:ss".
 bool IsStamp(std::string_view text) {
     if (text.size() == 8) {
         return IsTime(text);
     }
-    return text.size() == 19 && AllDigits(text.substr(0, 4), 4) && text[4] == '-' &&
-           TwoDigitsIn(text, 5, 1, 12) && text[7] == '-' && TwoDigitsIn(text, 8, 1, 31) &&
-           text[10] == ' ' && IsTime(text.substr(11));
+    return text.size() == 19 && IsDate(text.substr(0, 10)) && text[10] == ' ' &&
+           IsTime(text.substr(11));
 }
 
 // "<state>, <n>, <n>": a state of letters and single inner blanks, two numbers.
@@ -375,16 +397,16 @@ std::optional<Attempt> Disconnection(std::string_view event) {
 
 }  // namespace
 
-std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool fromFileStart) {
-    ConnectionHistory history = ReadConnectionHistory(tail, fromFileStart);
+std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool startsAtLine) {
+    ConnectionHistory history = ReadConnectionHistory(tail, startsAtLine);
     if (history.connections.empty()) {
         return std::nullopt;
     }
     return std::move(history.connections.back().connection);
 }
 
-ConnectionHistory ReadConnectionHistory(std::string_view tail, bool fromFileStart) {
-    if (!fromFileStart) {
+ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine) {
+    if (!startsAtLine) {
         const size_t firstEnd = tail.find('\n');
         tail = firstEnd == std::string_view::npos ? std::string_view() : tail.substr(firstEnd + 1);
     }

@@ -68,24 +68,26 @@ struct SteamLog {
 // The most that is read of the end of each log file: 1 MiB holds many runs of Steam.
 inline constexpr size_t kConnectionLogTailBytes = size_t{1} << 20;
 
-// The last completed connection in `tail`, the end of a log file. `fromFileStart` is false
-// when `tail` begins somewhere inside the file: its first line is then a piece and is
+// The last completed connection in `tail`, the end of a log file. `startsAtLine` is true when
+// `tail` begins where a line begins: at the start of the file, or right after an LF; when it is
+// false, `tail` begins inside a line, and its first line (up to its first LF) is a piece and is
 // skipped. Lines end with LF (a CR before it is dropped); a last line without an LF is still
 // being written and is skipped. nullopt when no line of `tail` is a completed connection.
 //
-// A line is "[<stamp>] [<state>, <n>, <n>] [U:1:<account>] <event>" where each bracketed part
-// may be missing; the stamp is "YYYY-MM-DD hh:mm:ss" or "hh:mm:ss" of digits in range.
+// A line is "[<stamp>] [<state>, <n>, <n>] [U:1:<account>] <event>" (or "[A:1:<n>:<n>]" for an
+// anonymous session) where each bracketed part may be missing; the stamp is "YYYY-MM-DD hh:mm:ss" or "hh:mm:ss", its date a day of the
+// calendar in 1970 or later and its time of hours 0-23, minutes and seconds 0-59.
 // Events used: "Connect() starting connection (<quality>, <endpoint>, <transport>)",
 // "ConnectionCompleted() (<a.b.c.d:port>, <transport>)" with or without a following
 // " local address (...)" (never handed out), and the sign-in lines. Every other line, and
 // every line with anything out of its grammar, is skipped.
-std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool fromFileStart);
+std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool startsAtLine);
 
 // Every completed connection of `tail` (read as FindLastConnection reads it), each with
 // whether a "ConnectionDisconnected('<reason>') : '<reason>' (<a.b.c.d:port>, <transport>)"
 // line of its address followed before the next completion, and whether the last sign-in
 // state after the last one is "RecvMsgClientLoggedOff('Logged In Elsewhere')". A sign-in line
 // or a "RecvMsgClientLoggedOff('<other reason>')" after that line ends that state.
-ConnectionHistory ReadConnectionHistory(std::string_view tail, bool fromFileStart);
+ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine);
 
 }  // namespace zandrel::steam

@@ -69,13 +69,24 @@ std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
     }
     const auto total = static_cast<unsigned long long>(size.QuadPart);
     const size_t count = total > maxBytes ? maxBytes : static_cast<size_t>(total);
+    FileTail tail;
+    tail.fromFileStart = count == total;
+    // A tail from inside the file starts one byte early: that byte tells whether the tail's
+    // first line is whole.
     LARGE_INTEGER start{};
-    start.QuadPart = static_cast<LONGLONG>(total - count);
+    start.QuadPart = static_cast<LONGLONG>(total - count - (tail.fromFileStart ? 0 : 1));
     if (!::SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) {
         return std::nullopt;
     }
-    FileTail tail;
-    tail.fromFileStart = start.QuadPart == 0;
+    if (tail.fromFileStart) {
+        tail.startsAtLine = true;
+    } else {
+        std::string before(1, '\0');
+        if (!ReadInto(file.Get(), before)) {
+            return std::nullopt;
+        }
+        tail.startsAtLine = before == "\n";
+    }
     try {
         tail.bytes.resize(count);
     } catch (const std::bad_alloc&) {
@@ -103,7 +114,7 @@ SteamLog ReadSteamLog(std::wstring_view steamPath) {
             }
             continue;
         }
-        log.history = ReadConnectionHistory(tail->bytes, tail->fromFileStart);
+        log.history = ReadConnectionHistory(tail->bytes, tail->startsAtLine);
         if (!log.history.connections.empty()) {
             break;
         }

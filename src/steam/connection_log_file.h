@@ -16,14 +16,17 @@ namespace zandrel::steam {
 struct FileTail {
     std::string bytes;
     bool fromFileStart = false;  // true when `bytes` is the whole file
+    // True when `bytes` begins where a line begins: at the start of the file, or right after
+    // an LF (the byte before the tail is looked at for that).
+    bool startsAtLine = false;
 };
 
-// The last `maxBytes` bytes of the regular file at `path` (all of it when it is smaller),
-// opened for reading with every sharing mode, so that Steam may go on writing, renaming and
-// deleting it. The size is taken before the read, and only that much is read (a file that
-// grows meanwhile gives its older end; one that shrinks gives less). nullopt when the file
-// cannot be opened or read, is a folder, a reparse point (a symbolic link or a junction) or
-// not a file on disk, or when memory for the bytes runs out.
+// The last `maxBytes` bytes of the regular file at `path` (all of it when it is smaller), and
+// whether they begin a line (the byte before them is read for that), opened for reading with every
+// sharing mode, so that Steam may go on writing, renaming and deleting it. The size is taken before
+// the read, and only that much is read (a file that grows meanwhile gives its older end; one that
+// shrinks gives less). nullopt when the file cannot be opened or read, is a folder, a reparse point
+// (a symbolic link or a junction) or not a file on disk, or when memory for the bytes runs out.
 std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes);
 
 // What the logs of the Steam installation in `steamPath` (the folder as the registry names

@@ -109,6 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "WebSocket)\n"
                 "ConnectionCompleted() (103.28.54.165:27017, TCP)\n",
                 true, LoggedConnection{"", "103.28.54.165:27017", "TCP", "", false}},
+        // A Connect() names only the completion that answers it: a second completion with no
+        // attempt of its own before it is named by nothing.
+        LogCase{"ConnectNamesOnlyItsOwnCompletion",
+                "Connect() starting connection (eNetQOSLevelHigh, ext1-hkg1.steamserver.net:443, "
+                "WebSocket)\n"
+                "ConnectionCompleted() (103.28.54.165:443, WebSocket)\n"
+                "ConnectionCompleted() (103.28.54.181:443, WebSocket)\n",
+                true, LoggedConnection{"", "103.28.54.181:443", "WebSocket", "", false}},
         // An attempt that never completed leaves the completion before it as the last one.
         LogCase{"UncompletedAttemptAfter",
                 Joined({kHongKongRun,
@@ -165,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
     LastConnectionCases,
     ::testing::Values(
         LogCase{"BadLinesAfterAGoodRun",
-                Joined({kHongKongRun, "ConnectionCompleted() (103.28.54.165:0, WebSocket)\n",
+                Joined({kHongKongRun,
+                        "ConnectionCompleted() (103.28.54.165:0, WebSocket)\n",
                         "ConnectionCompleted() (103.28.54.165:65536, WebSocket)\n",
                         "ConnectionCompleted() (103.28.54.256:443, WebSocket)\n",
                         "ConnectionCompleted() (103.28.54.165:443, QUIC)\n",
@@ -182,7 +191,20 @@ INSTANTIATE_TEST_SUITE_P(
                         "[Connecting, x, 0] ConnectionCompleted() (103.28.54.165:443, "
                         "WebSocket)\n",
                         "[U:1:abc] ConnectionCompleted() (103.28.54.165:443, WebSocket)\n",
-                        "[U:1:1]ConnectionCompleted() (103.28.54.165:443, WebSocket)\n"}),
+                        "[U:1:1]ConnectionCompleted() (103.28.54.165:443, WebSocket)\n",
+                        "[10:00:00]xConnectionCompleted() (103.28.54.165:443, WebSocket)\n",
+                        "[U:1:1]\tConnectionCompleted() (103.28.54.165:443, WebSocket)\n",
+                        "[2026-12-00 21:08:27] ConnectionCompleted() (103.28.54.165:443, "
+                        "WebSocket)\n",
+                        "[Connecting  Now, 0, 1] ConnectionCompleted() (103.28.54.165:443, "
+                        "WebSocket)\n",
+                        "[ Connecting, 0, 1] ConnectionCompleted() (103.28.54.165:443, "
+                        "WebSocket)\n",
+                        "[Connecting , 0, 1] ConnectionCompleted() (103.28.54.165:443, "
+                        "WebSocket)\n",
+                        "ConnectionCompleted() (103.28.54.165:443, WebSocket) local address "
+                        "(192.168.1.20:59961\n",
+                        "ConnectionCompleted() (103.28.54.165:443, WebSocket) local address (\n"}),
                 true, kHongKong},
         // A Connect() line with a bad endpoint or quality is no attempt: the completion
         // after it is named by nothing, and a sign-in after it still counts.
@@ -224,6 +246,60 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 LoggedConnection{"ext1-hkg1.steamserver.net:443", "103.28.54.181:443", "WebSocket",
                                  "", false}}));
+
+// A dated stamp is a day of the calendar in 1970 or later: month lengths and leap years
+// count. The line with a refused stamp is no completion, since its event would start with
+// the bracket.
+struct StampCase {
+    const char* stamp;
+    bool taken;
+};
+
+void PrintTo(const StampCase& c, std::ostream* out) {
+    *out << c.stamp;
+}
+
+class StampCases : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(StampCases, OnlyCalendarDaysAreStamps) {
+    const StampCase& c = GetParam();
+    const std::optional<LoggedConnection> last = FindLastConnection(
+        "[" + std::string(c.stamp) + "] ConnectionCompleted() (103.28.54.165:443, WebSocket)\n",
+        true);
+    if (c.taken) {
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(last->stamp, c.stamp);
+    } else {
+        EXPECT_EQ(last, std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendar,
+                         StampCases,
+                         ::testing::Values(StampCase{"1970-01-01 00:00:00", true},
+                                           StampCase{"1969-12-31 23:59:59", false},
+                                           StampCase{"0000-02-31 10:00:00", false},
+                                           StampCase{"0000-01-01 10:00:00", false},
+                                           StampCase{"2026-01-31 10:00:00", true},
+                                           StampCase{"2026-01-32 10:00:00", false},
+                                           StampCase{"2026-02-28 10:00:00", true},
+                                           StampCase{"2026-02-29 10:00:00", false},
+                                           StampCase{"2024-02-29 10:00:00", true},
+                                           StampCase{"2024-02-30 10:00:00", false},
+                                           StampCase{"2000-02-29 10:00:00", true},
+                                           StampCase{"2100-02-29 10:00:00", false},
+                                           StampCase{"2026-03-31 10:00:00", true},
+                                           StampCase{"2026-04-30 10:00:00", true},
+                                           StampCase{"2026-04-31 10:00:00", false},
+                                           StampCase{"2026-06-31 10:00:00", false},
+                                           StampCase{"2026-09-31 10:00:00", false},
+                                           StampCase{"2026-11-30 10:00:00", true},
+                                           StampCase{"2026-11-31 10:00:00", false},
+                                           StampCase{"2026-12-31 23:59:59", true},
+                                           StampCase{"2026-12-01 10:00:00", true},
+                                           StampCase{"2026-12-00 10:00:00", false},
+                                           StampCase{"2026-00-10 10:00:00", false},
+                                           StampCase{"9999-12-31 23:59:59", true}));
 
 TEST(ConnectionLog, LocalAddressIsNeverHandedOut) {
     const std::optional<LoggedConnection> last = FindLastConnection(

@@ -15,7 +15,7 @@ class HeldByAnotherProcess {
     HeldByAnotherProcess(const std::wstring& path, bool shareReadWrite)
         : HeldByAnotherProcess(path, shareReadWrite ? L"readwrite" : L"none") {}
     // The same with the helper's share mode by name: "none", "read" (others may read but not
-    // write) or "readwrite".
+    // write), "readwrite", or "delete" (held for deleting too, sharing everything).
     HeldByAnotherProcess(const std::wstring& path, const wchar_t* shareMode);
     HeldByAnotherProcess(const HeldByAnotherProcess&) = delete;
     HeldByAnotherProcess& operator=(const HeldByAnotherProcess&) = delete;

@@ -60,17 +60,61 @@ TEST_F(ConnectionLogFile, TailOfASmallFileIsAllOfIt) {
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->bytes, "0123456789");
     EXPECT_TRUE(whole->fromFileStart);
+    EXPECT_TRUE(whole->startsAtLine);
     const std::optional<FileTail> end = ReadFileTail(Current(), 4);
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->bytes, "6789");
     EXPECT_FALSE(end->fromFileStart);
+    EXPECT_FALSE(end->startsAtLine);
 }
 
-// Steam writes its log while it runs and shares reading only: the log is read all the same,
-// since the read shares writing.
+// The tail begins a line exactly when the byte before it is an LF.
+TEST_F(ConnectionLogFile, TailTellsWhetherItBeginsALine) {
+    WriteBytes(Current(), "ab\r\ncd\n\nef");
+    struct Case {
+        size_t maxBytes;
+        const char* bytes;
+        bool startsAtLine;
+    };
+    for (const Case& c : {Case{2, "ef", true}, Case{3, "\nef", true}, Case{4, "\n\nef", false},
+                          Case{5, "d\n\nef", false}, Case{6, "cd\n\nef", true},
+                          Case{7, "\ncd\n\nef", false}, Case{10, "ab\r\ncd\n\nef", true}}) {
+        SCOPED_TRACE(c.maxBytes);
+        const std::optional<FileTail> tail = ReadFileTail(Current(), c.maxBytes);
+        ASSERT_TRUE(tail.has_value());
+        EXPECT_EQ(tail->bytes, c.bytes);
+        EXPECT_EQ(tail->startsAtLine, c.startsAtLine);
+    }
+}
+
+// When the cut of the last MiB falls right after an LF, the line it starts is whole and read;
+// when it falls one byte later, that line is a piece and is skipped.
+TEST_F(ConnectionLogFile, CutAtALineStartKeepsThatLine) {
+    constexpr std::string_view kCompletion =
+        "[2026-12-21 08:00:00] ConnectionCompleted() (162.254.196.67:27017, TCP)\r\n";
+    std::string tail(kCompletion);
+    tail.append(std::string(kConnectionLogTailBytes - kCompletion.size() - 2, 'x')).append("\r\n");
+    ASSERT_EQ(tail.size(), kConnectionLogTailBytes);
+    for (const char* before : {"\n", "A"}) {
+        SCOPED_TRACE(before);
+        WriteBytes(Current(), std::string("[2026-12-21 07:59:59] Start\r\n").append(before) + tail);
+        const std::optional<LoggedConnection> last = Last();
+        if (std::string_view(before) == "\n") {
+            ASSERT_TRUE(last.has_value());
+            EXPECT_EQ(last->address, "162.254.196.67:27017");
+            EXPECT_EQ(last->stamp, "2026-12-21 08:00:00");
+        } else {
+            EXPECT_EQ(last, std::nullopt);
+        }
+    }
+}
+
+// Steam writes its log while it runs and shares reading only, and holds it for deleting
+// (sharing everything) when it rotates it: the log is read all the same, since the read
+// shares writing and deleting.
 TEST_F(ConnectionLogFile, ReadWhileAnotherProcessWritesIt) {
     WriteBytes(Current(), kTokyoRun);
-    for (const wchar_t* share : {L"read", L"readwrite"}) {
+    for (const wchar_t* share : {L"read", L"readwrite", L"delete"}) {
         SCOPED_TRACE(testing::Message() << share);
         HeldByAnotherProcess steam(Current(), share);
         ASSERT_TRUE(steam.Holding());

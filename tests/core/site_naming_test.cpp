@@ -1,0 +1,108 @@
+#include "app/site_naming.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "data/server_catalogue.h"
+#include "text/code_page_936.h"
+
+namespace zandrel::app {
+namespace {
+
+IniDocument BuiltInList() {
+    IniDocument catalogue;
+    EXPECT_TRUE(catalogue.LoadText(std::string(data::kCatalogueText)));
+    return catalogue;
+}
+
+// A user's list where two regions share the datacenter code fra1, the second one by a host
+// of its own, and a third region follows with a code of its own.
+IniDocument SharedCodeList() {
+    IniDocument catalogue;
+    const std::optional<std::string> text = text::Utf8ToCodePage936(
+        "[Server]\r\n"
+        "法兰克福一=162.254.197.38:27017;162.254.197.39:27017\r\n"
+        "法兰克福一_CM=ext1-fra1.steamserver.net:443\r\n"
+        "法兰克福二=162.254.197.54:27017;155.133.226.70:27017\r\n"
+        "法兰克福二_CM=EXT2-FRA1.steamserver.net:443\r\n"
+        "卢森堡=146.66.152.10:27017\r\n"
+        "卢森堡_CM=ext1-lux1.steamserver.net:443\r\n");
+    EXPECT_TRUE(text.has_value() && catalogue.LoadText(*text));
+    return catalogue;
+}
+
+struct NamingCase {
+    const char* name;
+    bool builtIn;  // the built-in list, else SharedCodeList
+    const char* endpoint;
+    const char* address;
+    const char* region;  // UTF-8; empty when none is named
+};
+
+void PrintTo(const NamingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SiteNaming : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(SiteNaming, NamesTheRegionOfTheConnection) {
+    const NamingCase& c = GetParam();
+    const IniDocument catalogue = c.builtIn ? BuiltInList() : SharedCodeList();
+    const std::string name = SiteRegionName(c.endpoint, c.address, catalogue);
+    EXPECT_EQ(text::CodePage936ToUtf8(name).value_or("(not code page 936)"), c.region);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows,
+    SiteNaming,
+    ::testing::Values(
+        // Both Wuxi regions carry sha2: each one's own host names it, whatever the address.
+        NamingCase{"OwnHostOfSecondWithSharedCode", true, "cm1-ct-sha2.steamserver.net:443",
+                   "180.101.192.199:443", "江苏无锡电信"},
+        NamingCase{"OwnHostOfFirstWithSharedCode", true, "cm1-cu-sha2.steamserver.net:443",
+                   "203.80.149.67:443", "江苏无锡联通"},
+        NamingCase{"OwnHostAnyCaseAndPort", true, "CM1-CT-SHA2.SteamServer.net:27020",
+                   "1.2.3.4:27020", "江苏无锡电信"},
+        NamingCase{"OwnHostBeforeAnotherRegionsAddress", true, "cm1-ct-sha2.steamserver.net:443",
+                   "203.80.149.67:443", "江苏无锡电信"},
+        // Another host of the shared code: the address tells the two apart...
+        NamingCase{"SharedCodeAddressOfSecond", true, "cmp5-sha2.steamserver.net:443",
+                   "121.46.225.11:27019", "江苏无锡电信"},
+        NamingCase{"SharedCodeAddressOfFirst", true, "cmp5-sha2.steamserver.net:443",
+                   "203.80.149.104:443", "江苏无锡联通"},
+        // ...and when it does not, the first of them in list order stands for both.
+        NamingCase{"SharedCodeUnknownAddress", true, "cmp5-sha2.steamserver.net:443", "1.2.3.4:443",
+                   "江苏无锡联通"},
+        NamingCase{"SharedCodeAddressOfAnotherCode", true, "cmp5-sha2.steamserver.net:443",
+                   "103.28.54.165:443", "江苏无锡联通"},
+        NamingCase{"SharedCodeNoAddress", true, "cmp5-sha2.steamserver.net:443", "",
+                   "江苏无锡联通"},
+        // The host's code comes before the address.
+        NamingCase{"HostBeforeAddress", true, "ext1-hkg1.steamserver.net:443", "103.10.124.123:443",
+                   "香港"},
+        NamingCase{"CodeBeforeAddress", true, "cmp2-hkg1.steamserver.net:27021",
+                   "103.10.124.123:27021", "香港"},
+        NamingCase{"CodeOfTheLastRegion", true, "cmp1-mad1.steamserver.net:443", "1.2.3.4:443",
+                   "西班牙马德里"},
+        NamingCase{"UnknownCodeThenAddress", true, "cmp2-ord1.steamserver.net:443",
+                   "155.133.246.35:443", "西班牙马德里"},
+        NamingCase{"AddressEndpoint", true, "180.101.192.200:27018", "180.101.192.200:27018",
+                   "江苏无锡电信"},
+        NamingCase{"NoEndpoint", true, "", "103.28.54.181:27017", "香港"},
+        NamingCase{"NothingKnown", true, "cmp2-ord1.steamserver.net:443", "1.2.3.4:443", ""},
+        NamingCase{"HostWithoutCodeNothingKnown", true, "cm.steamserver.net:443", "", ""},
+        // A user's list with two regions of one code.
+        NamingCase{"UserOwnHostOfSecond", false, "ext2-fra1.steamserver.net:443",
+                   "162.254.197.38:443", "法兰克福二"},
+        NamingCase{"UserSharedCodeAddressOfSecond", false, "cmp3-fra1.steamserver.net:443",
+                   "155.133.226.70:443", "法兰克福二"},
+        NamingCase{"UserSharedCodeUnknownAddress", false, "cmp3-fra1.steamserver.net:443",
+                   "10.0.0.1:443", "法兰克福一"},
+        NamingCase{"UserCodeOfOneRegion", false, "cmp1-lux1.steamserver.net:443",
+                   "162.254.197.54:443", "卢森堡"}));
+
+}  // namespace
+}  // namespace zandrel::app
