@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "app/site_naming.h"
 #include "app/status_text.h"
 #include "data/server_catalogue.h"
+#include "data/server_endpoint.h"
 #include "text/calendar_time.h"
 
 namespace zandrel::app {
@@ -82,7 +84,54 @@ std::optional<long long> CountingLaunchTime(const StatusFacts& facts,
     return time;
 }
 
+// True when every entry is an address (any port) of `region`'s server list.
+bool AllAddressesOf(const std::vector<std::string>& entries,
+                    const IniDocument& catalogue,
+                    const std::string& region) {
+    const auto servers = data::ParseServerList(data::RegionServers(catalogue, region));
+    if (!servers) {
+        return false;
+    }
+    for (const std::string& entry : entries) {
+        const std::optional<data::ServerEndpoint> endpoint = data::ParseServerEndpoint(entry);
+        bool listed = false;
+        for (const data::ServerEndpoint& server : *servers) {
+            listed = listed || (endpoint && server.address == endpoint->address);
+        }
+        if (!listed) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string ConfiguredRegion(const steam::ConfigServers& config, const IniDocument& catalogue) {
+    std::string region;
+    if (config.hosts.empty()) {
+        if (config.cmEntries.empty()) {
+            return {};
+        }
+        for (const std::string& name : data::RegionNames(catalogue)) {
+            if (AllAddressesOf(config.cmEntries, catalogue, name)) {
+                return name;
+            }
+        }
+        return {};
+    }
+    for (const std::string& host : config.hosts) {
+        const std::string named = SiteRegionName(host, "", catalogue);
+        if (named.empty() || (!region.empty() && named != region)) {
+            return {};
+        }
+        region = named;
+    }
+    if (config.hasCmLine && !AllAddressesOf(config.cmEntries, catalogue, region)) {
+        return {};
+    }
+    return region;
+}
 
 std::string StatusLines::Text() const {
     if (verdict.empty() || last.empty()) {

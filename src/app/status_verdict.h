@@ -6,6 +6,7 @@
 
 #include "data/launch_settings.h"
 #include "ini/ini_document.h"
+#include "steam/config_servers.h"
 #include "steam/connection_log.h"
 
 // The status line's answer to "did the switch take?": the verdict on the last launch from
@@ -41,5 +42,16 @@ struct StatusLines {
 inline constexpr std::string_view kNoSteamText = "\xCE\xB4\xD5\xD2\xB5\xBD Steam";
 
 StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue);
+
+// The region of `catalogue` that Steam's configuration points at: every host line names the
+// same region (SiteRegionName of the host alone), and every entry of the "CM" lines, when
+// there are any, is an address of that region's server list (any port). Without host lines the
+// first region whose list holds every entry of the "CM" lines. Empty when the lines name
+// several sites (Steam's own list written back), a site we do not list, or nothing at all.
+std::string ConfiguredRegion(const steam::ConfigServers& config, const IniDocument& catalogue);
+
+// Steam 的配置文件指向此地区 (a line of the marked row's tip)
+inline constexpr std::string_view kConfiguredRegionTip =
+    "Steam \xB5\xC4\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xD6\xB8\xCF\xF2\xB4\xCB\xB5\xD8\xC7\xF8";
 
 }  // namespace zandrel::app

@@ -21,8 +21,8 @@ bool IsHeaderSizing(UINT code) {
 }  // namespace
 
 bool ListView::Create(Window& parent, const CreateArgs& args) {
-    const DWORD style =
-        WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+    const DWORD style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                        LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS;  // the mark's space is ours to free
     // No border: the panel behind frames the list.
     if (!CreateNative(parent, WC_LISTVIEWW, style, 0, L"", args.placement)) {
         return false;
@@ -37,6 +37,7 @@ bool ListView::Create(Window& parent, const CreateArgs& args) {
     if (HWND header = ListView_GetHeader(list)) {
         headerHook.Watch(header);
     }
+    MakeMarkSlot();
     return true;
 }
 
@@ -62,6 +63,7 @@ int ListView::AddColumn(std::string_view title, int width, int position) {
 }
 
 void ListView::OnDpiApplied(UINT) {
+    MakeMarkSlot();
     for (size_t column = 0; column < columnWidths.size(); ++column) {
         ListView_SetColumnWidth(Handle(), static_cast<int>(column), Scale(columnWidths[column]));
     }
@@ -152,7 +154,8 @@ bool ListView::IsCellCutOff(int row, int column) const {
     SelectedObject font(dc.Get(), RowFont(row));
     SIZE extent{};
     ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
-    const int room = ListView_GetColumnWidth(Handle(), column - 1) - 2 * Scale(kCellTextMargin);
+    const int room = ListView_GetColumnWidth(Handle(), column - 1) - 2 * Scale(kCellTextMargin) -
+                     (column == 1 ? MarkSlotWidth() : 0);
     return extent.cx > room;
 }
 
@@ -207,7 +210,12 @@ LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
     if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
         // Rows are drawn one by one only where one needs it: the others cost nothing extra.
         const bool unfocusedSelection = ::GetFocus() != Handle() && SelectedRow() != 0;
-        return boldRow != 0 || unfocusedSelection ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+        return boldRow != 0 || markedRow != 0 || unfocusedSelection ? CDRF_NOTIFYITEMDRAW
+                                                                    : CDRF_DODEFAULT;
+    }
+    if (draw.nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT) {
+        DrawRowMark(draw);
+        return CDRF_DODEFAULT;
     }
     if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) {
         return CDRF_DODEFAULT;
@@ -226,6 +234,9 @@ LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
     if (row == boldRow) {
         ::SelectObject(draw.nmcd.hdc, RowFont(row));
         result = CDRF_NEWFONT;
+    }
+    if (row == markedRow) {
+        result |= CDRF_NOTIFYPOSTPAINT;
     }
     return result;
 }

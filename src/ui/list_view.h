@@ -77,6 +77,10 @@ class ListView final : public Control {
     // Draws row `row` (from 1) in a bold face of the list's font; 0: no row.
     void SetBoldRow(int row);
     [[nodiscard]] int BoldRow() const { return boldRow; }
+    // Draws a check mark (✓) in row `row` (from 1), in the narrow space before the first
+    // cell's text that every row has; 0: no row. Only the drawing changes, never a text.
+    void SetMarkedRow(int row);
+    [[nodiscard]] int MarkedRow() const { return markedRow; }
     // Makes column `column` (from 1) as wide as the other columns leave of the client area,
     // so the columns fill it exactly and no horizontal scroll bar appears. Call it again when
     // the rows change: a vertical scroll bar takes width.
@@ -100,6 +104,13 @@ class ListView final : public Control {
     [[nodiscard]] HFONT RowFont(int row) const;
     void OnDpiApplied(UINT newDpi) override;
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
+    // The space for the mark before every row's first cell (an image list of blank images),
+    // as wide as the mark at the list's DPI.
+    void MakeMarkSlot();
+    // Draws the mark over the row of `draw` once the list has drawn it.
+    void DrawRowMark(const NMLVCUSTOMDRAW& draw) const;
+    // The width that the mark's space takes from the first column.
+    [[nodiscard]] int MarkSlotWidth() const;
     void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
     // Where a menu for the selected row opens, in screen coordinates.
     [[nodiscard]] POINT MenuPoint() const;
@@ -120,6 +131,8 @@ class ListView final : public Control {
     std::vector<int> columnWidths;  // at 96 DPI, in column order
     int fillColumn = 0;             // the column that FillWidthWithColumn widened last, from 1
     int boldRow = 0;
+    int markedRow = 0;
+    UniqueImageList markSlot;
     COLORREF textColour = 0;
     COLORREF unfocusedSelectionColour = 0;
     mutable UniqueFont boldFont;

@@ -3,6 +3,8 @@
 // Move-only owners of the GDI and USER handles of the kit: each frees its handle exactly once.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "files/unique_resource.h"
 
 namespace zandrel::ui {
@@ -46,6 +48,11 @@ struct HookTraits : NullIsNone<HHOOK> {
     static void Close(HHOOK h) { ::UnhookWindowsHookEx(h); }
 };
 using UniqueHook = UniqueUiHandle<HookTraits>;
+
+struct ImageListTraits : NullIsNone<HIMAGELIST> {
+    static void Close(HIMAGELIST h) { ::ImageList_Destroy(h); }
+};
+using UniqueImageList = UniqueUiHandle<ImageListTraits>;
 
 // Selects a GDI object into a device context for one scope and puts the old one back.
 class SelectedObject {
