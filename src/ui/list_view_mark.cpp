@@ -6,6 +6,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace zandrel::ui {
 namespace {
@@ -19,9 +21,13 @@ constexpr COLORREF kMarkColour = RGB(0x1E, 0x8C, 0x3A);
 
 void ListView::MakeMarkSlot() {
     HWND list = Handle();
-    // One pixel high, so the images never make a row taller than its text does.
-    UniqueImageList slot(ImageList_Create(Scale(kMarkSlotWidth), 1, ILC_COLOR32, 1, 0));
-    if (!slot || !ImageList_SetImageCount(slot.Get(), 1)) {
+    // One pixel high, so the images never make a row taller than its text does; wholly
+    // transparent (black made the mask's colour), so the list draws nothing of it.
+    const int width = Scale(kMarkSlotWidth);
+    UniqueImageList slot(ImageList_Create(width, 1, ILC_COLOR24 | ILC_MASK, 1, 0));
+    const std::vector<std::uint32_t> black(static_cast<size_t>(width), 0);
+    const UniqueBitmap blank(::CreateBitmap(width, 1, 1, 32, black.data()));
+    if (!slot || !blank || ImageList_AddMasked(slot.Get(), blank.Get(), RGB(0, 0, 0)) != 0) {
         return;
     }
     ListView_SetImageList(list, slot.Get(), LVSIL_SMALL);
