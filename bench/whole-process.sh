@@ -8,12 +8,15 @@
 # starts once its window is there counts only in the first), their ratios, the .exe sizes, and
 # then the CPU time of one 500 ms wait of the launch. With LOG_MB above 0 the prefix's registry
 # names a Steam folder whose logs\connection_log.txt is that many MB of Steam's runs, which the
-# program's status line reads once its window shows.
-# A measurement, not a test: run it by hand (bash bench/whole-process.sh [RUNS] [LOG_MB]).
+# program's status line reads once its window shows; with CONFIG_MB above 0 the same folder holds
+# a config\config.vdf of that many MB pointing at Hong Kong, which it reads with the log.
+# A measurement, not a test: run it by hand
+# (bash bench/whole-process.sh [RUNS] [LOG_MB] [CONFIG_MB]).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-15}"
 log_mb="${2:-0}"
+config_mb="${3:-0}"
 build=build/win32
 cmake --preset win32 >/dev/null
 cmake --build "$build" --target zandrel same_controls bare_window startup_probe wait_cpu >/dev/null
@@ -49,9 +52,24 @@ if [ "$log_mb" -gt 0 ]; then
             "[2026-12-20 21:08:29] Client thinks it can connect via: UDP - yes, TCP - yes\r\n";
         my $block = $run x int(65536 / length $run);
         print $block for 1 .. $ARGV[0] * 16;' "$log_mb" >"$scratch/Steam/logs/connection_log.txt"
+    echo "connection log: $(stat -c %s "$scratch/Steam/logs/connection_log.txt") bytes" >&2
+fi
+if [ "$config_mb" -gt 0 ]; then
+    # Our rewrite's two lines for Hong Kong, then Steam's other settings up to the size asked.
+    mkdir -p "$scratch/Steam/config"
+    perl -e '
+        print "\"InstallConfigStore\"\r\n{\r\n\t\t\t\t\"CM\"\t\t\"103.28.54.165:27017\"\n" .
+            "\t\t\t\t\text1-hkg1.steamserver.net:443\n";
+        my $line = "\t\t\t\t\t\"LastPlayed\"\t\t\"1766000000\"\r\n";
+        my $block = $line x int(65536 / length $line);
+        print $block for 1 .. $ARGV[0] * 16;
+        print "}\r\n";' "$config_mb" >"$scratch/Steam/config/config.vdf"
+    echo "config.vdf: $(stat -c %s "$scratch/Steam/config/config.vdf") bytes" >&2
+fi
+if [ "$log_mb" -gt 0 ] || [ "$config_mb" -gt 0 ]; then
+    mkdir -p "$scratch/Steam"
     tools/wine-run.sh reg add "$steam_key" /v SteamPath /d "Z:${scratch//\//\\}\\Steam" /f \
         >/dev/null 2>&1
-    echo "connection log: $(stat -c %s "$scratch/Steam/logs/connection_log.txt") bytes" >&2
 else
     tools/wine-run.sh reg delete "$steam_key" /v SteamPath /f >/dev/null 2>&1 || true
 fi
