@@ -77,37 +77,52 @@ std::optional<std::string_view> CmValue(std::string_view line, size_t key) {
 
 }  // namespace
 
-std::optional<ConfigServers> ReadConfigServers(std::string_view config) {
-    if (config.find('\0') != std::string_view::npos) {
+void ConfigServersReader::TakeLine(std::string_view line) {
+    if (spoiled) {
+        return;
+    }
+    if (line.find('\0') != std::string_view::npos) {
+        spoiled = true;
+        return;
+    }
+    // The rewrite's order: a "CM" line is the server list even when it names a host.
+    if (const size_t key = line.find(kCmKey); key != std::string_view::npos) {
+        const std::optional<std::string_view> value = CmValue(line, key);
+        if (!value) {
+            spoiled = true;
+            return;
+        }
+        servers.hasCmLine = true;
+        for (std::string_view rest = *value; !rest.empty();) {
+            const size_t semicolon = rest.find(';');
+            servers.cmEntries.emplace_back(rest.substr(0, semicolon));
+            rest.remove_prefix(semicolon == std::string_view::npos ? rest.size() : semicolon + 1);
+        }
+    } else if (const size_t at = line.find(data::kCmHostSuffix); at != std::string_view::npos) {
+        std::string host = HostAt(line, at);
+        if (host.empty()) {
+            spoiled = true;
+            return;
+        }
+        servers.hosts.push_back(std::move(host));
+    }
+}
+
+std::optional<ConfigServers> ConfigServersReader::Servers() && {
+    if (spoiled) {
         return std::nullopt;
     }
-    ConfigServers servers;
+    return std::move(servers);
+}
+
+std::optional<ConfigServers> ReadConfigServers(std::string_view config) {
+    ConfigServersReader reader;
     while (!config.empty()) {
         const size_t end = config.find('\n');
-        const std::string_view line = config.substr(0, end);
+        reader.TakeLine(config.substr(0, end));
         config.remove_prefix(end == std::string_view::npos ? config.size() : end + 1);
-        // The rewrite's order: a "CM" line is the server list even when it names a host.
-        if (const size_t key = line.find(kCmKey); key != std::string_view::npos) {
-            const std::optional<std::string_view> value = CmValue(line, key);
-            if (!value) {
-                return std::nullopt;
-            }
-            servers.hasCmLine = true;
-            for (std::string_view rest = *value; !rest.empty();) {
-                const size_t semicolon = rest.find(';');
-                servers.cmEntries.emplace_back(rest.substr(0, semicolon));
-                rest.remove_prefix(semicolon == std::string_view::npos ? rest.size()
-                                                                       : semicolon + 1);
-            }
-        } else if (const size_t at = line.find(data::kCmHostSuffix); at != std::string_view::npos) {
-            std::string host = HostAt(line, at);
-            if (host.empty()) {
-                return std::nullopt;
-            }
-            servers.hosts.push_back(std::move(host));
-        }
     }
-    return servers;
+    return std::move(reader).Servers();
 }
 
 }  // namespace zandrel::steam

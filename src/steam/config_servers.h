@@ -21,6 +21,20 @@ struct ConfigServers {
     bool hasCmLine = false;
 };
 
+// Reads a configuration line by line, for a file read in pieces.
+class ConfigServersReader {
+  public:
+    // Takes the next line (without its LF); a line with a zero byte or out of grammar spoils
+    // the reading.
+    void TakeLine(std::string_view line);
+    // The servers of the lines taken; nullopt when one of them spoiled the reading.
+    [[nodiscard]] std::optional<ConfigServers> Servers() &&;
+
+  private:
+    ConfigServers servers;
+    bool spoiled = false;
+};
+
 // The servers `config` names. nullopt for a binary file (a zero byte), and for a line that
 // holds ".steamserver.net:" but no CM host of letters, digits and inner hyphens (at the line's
 // start or after a blank, TAB or quotation mark) with a port, or a "CM" line whose value is not in

@@ -30,26 +30,50 @@ std::optional<ConfigServers> ReadConfigServersFile(files::PathView path) {
         static_cast<unsigned long long>(size.QuadPart) > files::kMaxWholeFileBytes) {
         return std::nullopt;
     }
-    std::string bytes;
+    // Read in pieces, line by line, so a configuration of megabytes costs no more memory than
+    // its longest line and one piece.
+    constexpr size_t kPieceBytes = 1 << 20;
+    std::string piece;
     try {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
+        piece.resize(kPieceBytes);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, 0x100000));
+    ConfigServersReader reader;
+    std::string carried;  // the start of a line that the last piece cut
+    auto left = static_cast<unsigned long long>(size.QuadPart);
+    while (left > 0) {
+        const DWORD wanted = static_cast<DWORD>(std::min<unsigned long long>(left, kPieceBytes));
         DWORD read = 0;
-        if (!::ReadFile(file.Get(), bytes.data() + filled, wanted, &read, nullptr)) {
+        if (!::ReadFile(file.Get(), piece.data(), wanted, &read, nullptr)) {
             return std::nullopt;
         }
         if (read == 0) {
             break;  // shrunk meanwhile: what there is
         }
-        filled += read;
+        left -= read;
+        std::string_view rest(piece.data(), read);
+        try {
+            for (size_t end = rest.find('\n'); end != std::string_view::npos;
+                 end = rest.find('\n')) {
+                if (carried.empty()) {
+                    reader.TakeLine(rest.substr(0, end));
+                } else {
+                    carried.append(rest.substr(0, end));
+                    reader.TakeLine(carried);
+                    carried.clear();
+                }
+                rest.remove_prefix(end + 1);
+            }
+            carried.append(rest);
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
     }
-    bytes.resize(filled);
-    return ReadConfigServers(bytes);
+    if (!carried.empty()) {
+        reader.TakeLine(carried);
+    }
+    return std::move(reader).Servers();
 }
 
 std::optional<ConfigServers> ReadSteamConfigServers(std::wstring_view steamPath) {

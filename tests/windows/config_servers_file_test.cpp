@@ -86,5 +86,24 @@ TEST_F(ConfigServersFile, FileOverTheLimitIsNotRead) {
     EXPECT_EQ(Read(), std::nullopt);
 }
 
+// The file is read in pieces of 1 MiB: a line cut by a piece's end is read whole.
+TEST_F(ConfigServersFile, LineAcrossPiecesIsReadWhole) {
+    for (const size_t before : {size_t{1} << 20, (size_t{1} << 20) - 10, (size_t{1} << 20) - 1}) {
+        SCOPED_TRACE(before);
+        std::string text(before - 1, ' ');
+        text.append("\n\t\t\t\t\text1-hkg1.steamserver.net:443\n");
+        WriteBytes(Config(), text);
+        const std::optional<ConfigServers> servers = Read();
+        ASSERT_TRUE(servers.has_value());
+        EXPECT_EQ(servers->hosts, std::vector<std::string>{"ext1-hkg1.steamserver.net:443"});
+    }
+    // A zero byte in the second piece spoils the reading as in the first.
+    std::string text(kHongKongConfig);
+    text.resize((size_t{1} << 20) + 5, ' ');
+    text.push_back('\0');
+    WriteBytes(Config(), text);
+    EXPECT_EQ(Read(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zandrel::steam
