@@ -2,8 +2,9 @@
 // gives 1 to the region limit of regions, each with a non-blank name without "_CM", a server
 // list that parses and a CM host; the bytes the program writes for that catalogue read back
 // as the same catalogue. Putting the file's own values back in place gives the same bytes, and
-// putting new ones in reads back as them (within the size limit). An unusable file names a
-// problem and gives no region.
+// putting new ones in reads back as them (within the size limit); so does the whole file a
+// refresh writes, whose Address stays as the file had it. An unusable file names a problem
+// and gives no region.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,12 +15,14 @@
 #include "data/server_catalogue.h"
 #include "data/server_endpoint.h"
 #include "data/server_list_file.h"
+#include "directory/directory_settings.h"
 #include "text/byte_text.h"
 
 namespace {
 
 namespace data = zandrel::data;
 namespace text = zandrel::text;
+namespace directory = zandrel::directory;
 
 void Require(bool condition) {
     if (!condition) {
@@ -60,5 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const data::ServerListReading changedReading = data::ReadServerList(*replaced);
     Require(replaced->size() > data::kServerListMaxBytes ||
             (changedReading.Usable() && changedReading.catalogue == changed));
+
+    // The refresh's whole edit: every usable file can take it, unless the new bytes pass the
+    // size limit; the reading and the Address stay those it was given.
+    data::ServerListReading refusal;
+    const std::optional<std::string> refreshed = directory::RefreshedFileBytes(
+        input, changed, "http://127.0.0.1:1", "2026-04-01 09:05:07 UTC", &refusal);
+    if (!refreshed) {
+        Require(refusal.problem == data::ServerListProblem::kTooLarge);
+        return 0;
+    }
+    const data::ServerListReading refreshedReading = data::ReadServerList(*refreshed);
+    Require(refreshedReading.Usable() && refreshedReading.catalogue == changed);
+    Require(directory::AddressSetting(*refreshed) == directory::AddressSetting(input));
     return 0;
 }

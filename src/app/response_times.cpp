@@ -129,6 +129,12 @@ void StartResponseRound() {
     topRowAtStart = RegionList->TopRow();
     const WPARAM round = roundNumber & 0xFFFFFFu;
     HWND window = MainWindow->Handle();
+    if (window == nullptr) {
+        // A close that the lookups dispatched (or one before) has destroyed the window: no
+        // round for a list that is gone.
+        roundRunning = false;
+        return;
+    }
     net::RoundListener listener{
         .onRegionMeasured =
             [window, round](size_t region, net::RegionFigure figure) {

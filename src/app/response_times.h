@@ -13,7 +13,7 @@ namespace zandrel::app {
 void BindResponseTimes();
 
 // Starts a round over the regions the list shows: their figures read "…" until they come.
-// Ignored while a round runs.
+// Ignored while a round runs, and once the window is gone.
 void StartResponseRound();
 
 // The tip of the region list at `clientPoint`: what the figure there means ("<N> ms", "超时",

@@ -78,6 +78,8 @@ void ShowRows(const data::Catalogue& catalogue) {
     RegionList->Redraw();
 }
 
+}  // namespace
+
 std::string ProblemText(const data::ServerListReading& reading) {
     using data::ServerListProblem;
     std::string text;
@@ -119,8 +121,6 @@ std::string ProblemText(const data::ServerListReading& reading) {
     return text;
 }
 
-}  // namespace
-
 data::ServerListReading ReadingOf(const files::LimitedRead& read) {
     data::ServerListReading reading;
     switch (read.status) {
@@ -149,7 +149,9 @@ void FillRegionList() {
 }
 
 void ShowServerListProblem() {
-    if (!unreportedProblem) {
+    // The box is the window's: a window closed meanwhile (by a message that a walk dispatched)
+    // takes the report with it.
+    if (!unreportedProblem || MainWindow->Handle() == nullptr) {
         return;
     }
     const std::string text = ui::Narrow(FilePath()) + "\n" + ProblemText(*unreportedProblem) +
@@ -201,7 +203,7 @@ void FollowNow() {
 void FollowServerListFile() {
     // The catalogue, the shown catalogue and the rows are replaced here, so this never runs
     // inside a message that a walk over them dispatched.
-    ui::RunOutsideWalks(FollowNow);
+    ui::RunOutsideWalks(MainWindow->Handle(), FollowNow);
 }
 
 void EditServerList() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "data/server_list_file.h"
 #include "files/whole_file.h"
 
@@ -11,18 +13,23 @@ namespace zandrel::app {
 // or the problem of a file too large or unreadable.
 data::ServerListReading ReadingOf(const files::LimitedRead& read);
 
+// Why `reading` is not usable, as the boxes say it: "第 N 行：" (for a line) and the problem.
+std::string ProblemText(const data::ServerListReading& reading);
+
 // Loads the catalogue into ServerCatalogue and shows its regions in RegionList, in catalogue
 // order. An unusable file is remembered for ShowServerListProblem. Called once, while the
 // window is built.
 void FillRegionList();
 
-// Shows the box for an unusable file that the last look at it found, once.
+// Shows the box for an unusable file that the last look at it found, once; nothing once the
+// window is gone.
 void ShowServerListProblem();
 
 // Looks at the file again: when it changed since the last look, the list shows its regions
 // (or the built-in ones), a selected region stays selected where its name is still listed,
 // a new round measures them, and an unusable file is reported. Waits while a launch runs.
-// Called from inside a message that a walk or a box dispatched, it runs once that is over.
+// Called from inside a message that a walk or a box dispatched, it runs once that is over,
+// unless the window is destroyed first.
 void FollowServerListFile();
 
 // Writes the built-in catalogue to the file when there is none, then opens the file in the

@@ -39,8 +39,11 @@ constexpr char kBoxTitle[] = "更新服务器列表";
 std::vector<std::string> askedQueries;
 std::string askedAddress;
 
+// A box belongs to the window: once the window is gone, none opens.
 void ShowBox(const std::string& text) {
-    ui::ShowMessageBox(MainWindow->Handle(), kBoxTitle, text, ui::kInformationIcon);
+    if (HWND window = MainWindow->Handle()) {
+        ui::ShowMessageBox(window, kBoxTitle, text, ui::kInformationIcon);
+    }
 }
 
 // The catalogue that a refresh starts from and writes back: the file's when it is usable,
@@ -125,12 +128,11 @@ std::string UpdatedNow() {
 bool WriteRefreshed(const files::Path& path,
                     const std::string& fileBytes,
                     const data::Catalogue& catalogue) {
+    data::ServerListReading refusal;
     const std::optional<std::string> bytes =
-        directory::RefreshedFileBytes(fileBytes, catalogue, askedAddress, UpdatedNow());
+        directory::RefreshedFileBytes(fileBytes, catalogue, askedAddress, UpdatedNow(), &refusal);
     if (!bytes) {
-        ShowBox(
-            "更新后的服务器列表超出了文件的限制（大小、地区数或地址数），没有写入。\n"
-            "文件没有改动。");
+        ShowBox("更新后的服务器列表无法写入文件：" + ProblemText(refusal) + "\n文件没有改动。");
         return false;
     }
     if (!files::ReplaceFileSafely(path, *bytes)) {
@@ -198,6 +200,9 @@ void OnRefreshEnded() {
             ShowBox(SuccessText(outcome.result));
         }
     }
+    if (MainWindow->Handle() == nullptr) {
+        return;  // closed while the box was open: nothing more is done for the window
+    }
     FollowServerListFile();
     StartResponseRound();
     ShowStatus();
@@ -208,17 +213,18 @@ void OnRefreshEnded() {
 // The refresh starts and ends outside every walk: its start stops the round that may be
 // walking the rows, and its end replaces the catalogue.
 void BindServerListRefresh() {
-    MainWindow->Observe(kRefreshEndedMessage,
-                        [](WPARAM, LPARAM) { ui::RunOutsideWalks(OnRefreshEnded); });
+    MainWindow->Observe(kRefreshEndedMessage, [](WPARAM, LPARAM) {
+        ui::RunOutsideWalks(MainWindow->Handle(), OnRefreshEnded);
+    });
     MainWindow->Observe(WM_TIMER, [](WPARAM timer, LPARAM) {
         if (timer == kAfterLaunchTimer) {
-            ui::RunOutsideWalks(OnRefreshEnded);
+            ui::RunOutsideWalks(MainWindow->Handle(), OnRefreshEnded);
         }
     });
 }
 
 void RefreshServerList() {
-    ui::RunOutsideWalks(StartRefresh);
+    ui::RunOutsideWalks(MainWindow->Handle(), StartRefresh);
 }
 
 }  // namespace zandrel::app

@@ -2,7 +2,9 @@
 
 // "更新服务器列表": asks Steam's directory for the current CMs of every listed region, in the
 // background, and writes them into the server list file (created from the list shown when
-// there is none) through the safe replace. A box tells how it ended; a new round follows.
+// there is none) through the safe replace. A box tells how it ended; a new round follows. An
+// end that comes once the window's destruction has begun does nothing: no file is written, no
+// box opens and no round starts.
 namespace zandrel::app {
 
 // Lets MainWindow take the end of a refresh from its message queue. Called once, while the

@@ -114,109 +114,183 @@ PlacedReading Problem(ServerListProblem problem, int line = 0, std::string_view 
     return placed;
 }
 
-// The lines of the file: a line ends at a CR or an LF, so CR LF, a lone CR and a lone LF all
-// end one (the empty line between CR and LF is blank and never counts).
-std::vector<std::string_view> Lines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t pos = 0; pos <= bytes.size(); ++pos) {
-        if (pos == bytes.size() || bytes[pos] == '\r' || bytes[pos] == '\n') {
-            lines.push_back(bytes.substr(start, pos - start));
-            if (pos + 1 < bytes.size() && bytes[pos] == '\r' && bytes[pos + 1] == '\n') {
-                ++pos;
+// Where each byte of `converted`, the code page 936 form of the UTF-8 line `line`, comes from
+// in `line`: rawAt[i] is the offset of the UTF-8 character that byte i belongs to, and
+// rawAt[converted.size()] is line.size(). An ASCII character is the same byte in both; any
+// other is two bytes of code page 936, or the one byte 80 hex (the euro sign). False when
+// the two do not match so.
+bool MapConvertedLine(std::string_view line,
+                      std::string_view converted,
+                      std::vector<size_t>& rawAt) {
+    rawAt.assign(converted.size() + 1, line.size());
+    size_t j = 0;
+    for (size_t i = 0; i < line.size();) {
+        const unsigned char lead = static_cast<unsigned char>(line[i]);
+        if (j >= converted.size()) {
+            return false;
+        }
+        if (lead < 0x80) {
+            if (converted[j] != line[i]) {
+                return false;
             }
-            start = pos + 1;
+            rawAt[j++] = i++;
+            continue;
+        }
+        const size_t rawLength = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const size_t length = static_cast<unsigned char>(converted[j]) == 0x80 ? 1 : 2;
+        if (j + length > converted.size()) {
+            return false;
+        }
+        for (size_t k = 0; k < length; ++k) {
+            rawAt[j++] = i;
+        }
+        i += rawLength;
+    }
+    return j == converted.size();
+}
+
+// `text` without ASCII blanks and U+3000 (the full-width blank, A1 A1 in code page 936) at
+// its ends: Trim for UTF-8 bytes.
+std::string_view TrimUtf8(std::string_view text) {
+    constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+    for (;;) {
+        if (text.starts_with(' ')) {
+            text.remove_prefix(1);
+        } else if (text.starts_with(kIdeographicSpace)) {
+            text.remove_prefix(kIdeographicSpace.size());
+        } else if (text.ends_with(' ')) {
+            text.remove_suffix(1);
+        } else if (text.ends_with(kIdeographicSpace)) {
+            text.remove_suffix(kIdeographicSpace.size());
+        } else {
+            return text;
         }
     }
-    return lines;
 }
 
-// For a UTF-8 line that cannot be converted: true when it is a key line of section Server;
-// a header line makes `section` a section that is not Server.
-bool UnconvertibleKeyLine(std::string_view line, std::string& section) {
-    const size_t first = line.find_first_not_of(' ');
+// A UTF-8 line without a code page 936 form: only its bytes "[", "=" and blanks, which
+// never stand inside a UTF-8 character, are read.
+void ReadUnconverted(ServerListLine& line, std::string& section) {
+    line.converted = false;
+    const size_t first = line.text.find_first_not_of(' ');
     if (first == std::string_view::npos) {
-        return false;
+        return;
     }
-    if (line[first] == '[') {
-        section = std::string(line.substr(first));
-        return false;
+    if (line.text[first] == '[') {
+        line.header = true;
+        section = std::string(line.text.substr(first));
+        return;
     }
-    const size_t equals = line.find('=');
-    return section == kServerSection && equals != std::string_view::npos &&
-           !text::IsBlank(line.substr(first, equals - first));
+    const size_t equals = line.text.find('=');
+    if (equals == std::string_view::npos || TrimUtf8(line.text.substr(0, equals)).empty()) {
+        return;
+    }
+    line.keyLine = true;
+    line.key = std::string(line.text.substr(first, equals - first));
+    std::string_view value = line.text.substr(equals + 1);
+    while (value.ends_with(' ')) {
+        value.remove_suffix(1);
+    }
+    line.value = std::string(value);
+    line.valueBytes = value;
+    line.trimmedValue = TrimUtf8(value);
+    if (line.trimmedValue.empty()) {
+        line.trimmedValue = line.text.substr(line.text.size());
+    }
 }
 
-// Where the value `value` of the key line `line` (a line of `fileBytes`, in the file's own
-// encoding) starts in `fileBytes`. `converted` is the line as code page 936 text and `value`
-// a part of it. A value is ASCII, so in UTF-8 it follows the line's first "=" too: that byte
-// never stands inside a character, and the key holds no "=".
-size_t ValueAt(std::string_view fileBytes,
-               std::string_view line,
-               const std::string& converted,
-               std::string_view value,
-               bool utf8) {
-    const size_t inLine = utf8 ? line.find('=') + 1 : value.data() - converted.data();
-    return static_cast<size_t>(line.data() - fileBytes.data()) + inLine;
+}  // namespace
+
+ServerListWalk WalkServerList(std::string_view bytes) {
+    ServerListWalk walk;
+    size_t pos = 0;
+    walk.utf8 = bytes.starts_with(kUtf8Mark);
+    if (walk.utf8) {
+        pos = kUtf8Mark.size();
+    } else {
+        // Without a mark: well-formed UTF-8 is taken as UTF-8 (what Notepad saves), anything
+        // else as code page 936. Text in code page 936 is almost never well-formed UTF-8.
+        walk.utf8 = text::IsUtf8(bytes);
+    }
+    std::string section;
+    std::vector<size_t> rawAt;
+    while (pos < bytes.size()) {
+        const size_t cut = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+        const size_t endSize = cut == bytes.size() ? 0 : (bytes.substr(cut, 2) == kLineEnd ? 2 : 1);
+        ServerListLine& line = walk.lines.emplace_back();
+        line.text = bytes.substr(pos, cut - pos);
+        line.end = bytes.substr(cut, endSize);
+        pos = cut + endSize;
+
+        std::string converted(line.text);
+        if (walk.utf8) {
+            std::optional<std::string> asText = text::Utf8ToCodePage936(line.text);
+            if (!asText || !MapConvertedLine(line.text, *asText, rawAt)) {
+                ReadUnconverted(line, section);
+                line.section = section;
+                continue;
+            }
+            converted = std::move(*asText);
+        }
+        // Offsets in `converted` as views of the file's bytes.
+        auto raw = [&](size_t from, size_t to) {
+            if (!walk.utf8) {
+                return line.text.substr(from, to - from);
+            }
+            return line.text.substr(rawAt[from], rawAt[to] - rawAt[from]);
+        };
+        const std::string_view trimmed = text::Trim(converted);
+        const size_t begin = static_cast<size_t>(trimmed.data() - converted.data());
+        if (!trimmed.empty() && trimmed.front() == '[') {
+            line.header = true;
+            section = std::string(trimmed.substr(1, trimmed.size() >= 2 ? trimmed.size() - 2 : 0));
+        } else if (const size_t equals = text::Find(trimmed, "=");
+                   equals != text::npos && !text::IsBlank(trimmed.substr(0, equals))) {
+            line.keyLine = true;
+            line.key = std::string(trimmed.substr(0, equals));
+            const std::string_view value = trimmed.substr(equals + 1);
+            line.value = std::string(value);
+            const size_t valueAt = begin + equals + 1;
+            line.valueBytes = raw(valueAt, begin + trimmed.size());
+            const std::string_view inner = text::Trim(value);
+            const size_t innerAt = valueAt + static_cast<size_t>(inner.data() - value.data());
+            line.trimmedValue = raw(innerAt, innerAt + inner.size());
+        }
+        if (line.keyLine && line.trimmedValue.empty()) {
+            // A blank value is filled in after the blanks that follow its "=".
+            line.trimmedValue = line.text.substr(line.text.size());
+        }
+        line.section = section;
+    }
+    return walk;
 }
+
+namespace {
 
 PlacedReading ReadPlaced(std::string_view bytes) {
-    const std::string_view fileBytes = bytes;
     if (bytes.size() > kServerListMaxBytes) {
         return Problem(ServerListProblem::kTooLarge);
     }
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         return Problem(ServerListProblem::kUtf16);
     }
-    bool utf8 = bytes.starts_with(kUtf8Mark);
-    if (utf8) {
-        bytes.remove_prefix(kUtf8Mark.size());
-    } else {
-        // Without a mark: well-formed UTF-8 is taken as UTF-8 (what Notepad saves), anything
-        // else as code page 936. Text in code page 936 is almost never well-formed UTF-8.
-        utf8 = text::IsUtf8(bytes);
-    }
-
+    const ServerListWalk walk = WalkServerList(bytes);
     std::vector<PendingRegion> regions;
     std::vector<PendingCmHost> cmHosts;
-    std::string section;
-    const std::vector<std::string_view> lines = Lines(bytes);
-    for (size_t index = 0; index < lines.size(); ++index) {
+    for (size_t index = 0; index < walk.lines.size(); ++index) {
+        const ServerListLine& line = walk.lines[index];
         const int lineNumber = static_cast<int>(index) + 1;
-        std::string converted(lines[index]);
-        if (utf8) {
-            std::optional<std::string> asText = text::Utf8ToCodePage936(lines[index]);
-            if (!asText) {
-                // A character without a code: only a key line of section Server matters. In
-                // UTF-8 the bytes "[", "=" and blanks never stand inside a character.
-                if (UnconvertibleKeyLine(lines[index], section)) {
-                    return Problem(ServerListProblem::kBadText, lineNumber);
-                }
-                continue;
-            }
-            converted = std::move(*asText);
-        }
-        const std::string_view line = text::Trim(converted);
-        if (line.empty()) {
+        if (!line.keyLine || line.section != kServerSection) {
             continue;
         }
-        if (line.front() == '[') {
-            section = std::string(line.substr(1, line.size() >= 2 ? line.size() - 2 : 0));
-            continue;
-        }
-        const size_t equals = text::Find(line, "=");
-        if (equals == text::npos || section != kServerSection) {
-            continue;
-        }
-        const std::string_view key = line.substr(0, equals);
-        const std::string_view value = line.substr(equals + 1);
-        if (text::IsBlank(key)) {
-            continue;
-        }
-        if (!utf8 && !text::CodePage936ToUtf8(line)) {
+        // A character without a code: only a key line of section Server matters.
+        if (!line.converted ||
+            (!walk.utf8 && !text::CodePage936ToUtf8(line.key + "=" + line.value))) {
             return Problem(ServerListProblem::kBadText, lineNumber);
         }
-        const size_t valueAt = ValueAt(fileBytes, lines[index], converted, value, utf8);
+        const std::string_view key = line.key;
+        const std::string_view value = line.value;
+        const size_t valueAt = static_cast<size_t>(line.valueBytes.data() - bytes.data());
         if (!text::Contains(key, kCmKeyMark)) {
             std::string_view badEntry;
             const std::optional<std::vector<ServerEndpoint>> endpoints =
@@ -285,22 +359,44 @@ ServerListReading ReadServerList(std::string_view bytes) {
     return ReadPlaced(bytes).reading;
 }
 
-std::optional<std::string> ReplaceRegionValues(std::string_view bytes, const Catalogue& catalogue) {
+std::optional<std::string> ReplaceRegionValues(std::string_view bytes,
+                                               const Catalogue& catalogue,
+                                               ServerListReading* refusal) {
+    auto refuse = [&](ServerListProblem problem, std::string_view detail = {}) {
+        if (refusal != nullptr) {
+            *refusal = Problem(problem, 0, detail).reading;
+        }
+        return std::nullopt;
+    };
     const PlacedReading placed = ReadPlaced(bytes);
     const Catalogue& old = placed.reading.catalogue;
-    if (!placed.reading.Usable() || old.size() != catalogue.size()) {
+    if (!placed.reading.Usable()) {
+        if (refusal != nullptr) {
+            *refusal = placed.reading;
+        }
         return std::nullopt;
+    }
+    if (old.size() != catalogue.size()) {
+        return refuse(ServerListProblem::kNoRegion);
     }
     std::vector<text::Splice> splices;
     for (size_t i = 0; i < old.size(); ++i) {
         const CatalogueRegion& region = catalogue[i];
         const ValuePlaces& places = placed.places[i];
+        if (region.name != old[i].name) {
+            return refuse(ServerListProblem::kNoRegion);
+        }
+        // A value of other bytes could end its line or change the file's encoding.
+        if (!text::IsPrintableAscii(region.servers)) {
+            return refuse(ServerListProblem::kBadServer, region.servers);
+        }
+        if (!text::IsPrintableAscii(region.cmHost)) {
+            return refuse(ServerListProblem::kBadCmHost, region.cmHost);
+        }
         // The old values stand where the reading found them, byte for byte.
-        if (region.name != old[i].name || !text::IsPrintableAscii(region.servers) ||
-            !text::IsPrintableAscii(region.cmHost) ||
-            bytes.substr(places.serversAt, old[i].servers.size()) != old[i].servers ||
+        if (bytes.substr(places.serversAt, old[i].servers.size()) != old[i].servers ||
             bytes.substr(places.cmHostAt, old[i].cmHost.size()) != old[i].cmHost) {
-            return std::nullopt;
+            return refuse(ServerListProblem::kBadText);
         }
         splices.push_back({places.serversAt, old[i].servers.size(), region.servers});
         splices.push_back({places.cmHostAt, old[i].cmHost.size(), region.cmHost});

@@ -62,6 +62,40 @@ struct ServerListReading {
     [[nodiscard]] bool Usable() const { return problem == ServerListProblem::kNone; }
 };
 
+// One line of a server list file as ReadServerList walks it: the one grammar of the file,
+// so that whatever reads or edits a part of it (the [Directory] settings too) sees the same
+// lines, sections, keys and values at the same places.
+struct ServerListLine {
+    std::string_view text;  // the line's bytes in the file, without its end
+    std::string_view end;   // CR LF, CR, LF, or empty for a last line without one
+    // The section the line stands in; for a header, the one it starts (code page 936).
+    std::string section;
+    bool header = false;   // the trimmed line begins with "["
+    bool keyLine = false;  // not a header; holds "=" after a non-blank key
+    // False for a line of a UTF-8 file that has no code page 936 form: its section name (of a
+    // header, its text from its first non-blank byte, which names no section the program
+    // reads), key and value are then its UTF-8 bytes, split at the first "=".
+    bool converted = true;
+    std::string key;    // code page 936: the trimmed line before its first "=" (untrimmed)
+    std::string value;  // code page 936: the trimmed line after that "=" (untrimmed)
+    std::string_view valueBytes;  // where `value` stands in the file's bytes
+    // valueBytes without the blanks at its ends; for a blank value, the empty place at the
+    // end of the line's text.
+    std::string_view trimmedValue;
+};
+
+// The lines of a server list file: a UTF-8 mark is skipped; without one, well-formed UTF-8 is
+// read as UTF-8 and anything else as code page 936. A line ends at CR LF, a lone CR or a lone
+// LF; each is read in code page 936 by the rules of the INI document: trimmed (blanks and the
+// full-width blank); a line beginning with "[" is a header whose section is the trimmed line
+// without its first and its last byte; else the first "=" (searched character by character)
+// splits key and value.
+struct ServerListWalk {
+    bool utf8 = false;
+    std::vector<ServerListLine> lines;
+};
+ServerListWalk WalkServerList(std::string_view bytes);
+
 // The file's path for the executable at `executablePath`: its folder followed by
 // "\Steam_servers.ini".
 files::Path ServerListPath(files::PathView executablePath);
@@ -81,8 +115,12 @@ ServerListReading ReadServerList(std::string_view bytes);
 // CM line in force (of a repeated key, the last line) changes; the keys, the blanks after a
 // value, the line ends and every other byte stay, and so does the file's encoding (the
 // values are ASCII, the same bytes in UTF-8 and in code page 936). nullopt when the file is
-// not usable, the names differ from the file's, or a value is not printable ASCII.
-std::optional<std::string> ReplaceRegionValues(std::string_view bytes, const Catalogue& catalogue);
+// not usable, the names differ from the file's, or a value is not printable ASCII; then
+// `refusal`, when given, tells why: the file's own problem, kNoRegion for other names, or
+// kBadServer / kBadCmHost with the value as its detail.
+std::optional<std::string> ReplaceRegionValues(std::string_view bytes,
+                                               const Catalogue& catalogue,
+                                               ServerListReading* refusal = nullptr);
 
 // The catalogue in the layout of the built-in catalogue text (code page 936): "[Server]",
 // then for each region its server line, its CM line and an empty line except after the last;

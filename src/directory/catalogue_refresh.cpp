@@ -93,12 +93,21 @@ RefreshResult MergeAnswers(const std::vector<CatalogueRegion>& regions,
                            const std::vector<QueryAnswer>& answers) {
     RefreshResult result;
     result.regions = regions;
+    std::vector<std::string> codes;
+    for (const CatalogueRegion& region : regions) {
+        codes.push_back(RegionCode(region.cmHost));
+    }
     for (CatalogueRegion& region : result.regions) {
-        std::string code = RegionCode(region.cmHost);
-        std::vector<const CmListEntry*> entries;
-        if (!code.empty()) {
-            entries = EntriesOf(code, DirectoryQueryFor(code), answers);
+        const std::string& code = codes[&region - result.regions.data()];
+        // The directory tells datacenters apart, not the regions that share one (the two
+        // carriers of one city): of its answer such a region could take only its own CM host,
+        // which it has already, so it keeps both values.
+        if (code.empty() || std::count(codes.begin(), codes.end(), code) > 1) {
+            result.kept.push_back(region.name);
+            continue;
         }
+        const std::vector<const CmListEntry*> entries =
+            EntriesOf(code, DirectoryQueryFor(code), answers);
         // Entries of the code that give neither value (only another datacenter's hosts, say)
         // refresh nothing: the region keeps its values and counts as kept.
         std::string servers = ServerList(entries);

@@ -40,7 +40,10 @@ struct RefreshResult {
 // kMaxServersPerRegion, and its CM host the first WebSocket endpoint of its own code on port
 // 443, else the first WebSocket endpoint of its own code. A region that gets either value is
 // refreshed and keeps the other one when it got none; a region that gets neither (no entries,
-// or only WebSocket hosts of other datacenters) is kept with both values.
+// or only WebSocket hosts of other datacenters) is kept with both values. A region whose code
+// another region of `regions` carries too is kept with both values: the answers cannot tell
+// which of them an entry is for, and the one value they could tell as its own, its own CM
+// host listed exactly, is the value it has.
 RefreshResult MergeAnswers(const std::vector<CatalogueRegion>& regions,
                            const std::vector<QueryAnswer>& answers);
 

@@ -18,9 +18,10 @@ namespace zandrel::files {
 inline constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{64} << 20;
 
 // The whole content of an existing file (the target of a symbolic link), opened so that other
-// processes may go on reading, writing, renaming and deleting it; nullopt when it cannot be opened or read to its
-// end, when it holds more than kMaxWholeFileBytes (refused before anything is allocated for
-// it, also when it grows past the limit while being read), or when memory for it runs out.
+// processes may go on reading, writing, renaming and deleting it; nullopt when it cannot be opened
+// or read to its end, when it holds more than kMaxWholeFileBytes (refused before anything is
+// allocated for it, also when it grows past the limit while being read), or when memory for it runs
+// out.
 std::optional<std::string> ReadWholeFile(PathView path);
 
 // What ReadFileUpTo found.
@@ -49,8 +50,10 @@ struct FileStamp {
 
     bool operator==(const FileStamp&) const = default;
 };
-// The stamp of the file (not a folder) at `path`; a stamp that does not exist when there is
-// none or it cannot be looked at.
+// The stamp of the file (not a folder) that ReadFileUpTo reads at `path`: through a symbolic
+// link, that of its final target, so that an edit of the target shows. The file need not be
+// readable: one that another process holds without sharing has its stamp. A stamp that does
+// not exist when there is no such file or it cannot be looked at.
 FileStamp StampOf(PathView path);
 
 // True when `path` names an existing file (not a folder).

@@ -139,8 +139,8 @@ LimitedRead ReadFileUpTo(PathView path, std::uint64_t limit) {
     // for deleting a moment after the rename, and a read that refuses to share deleting
     // would fail then.
     UniqueHandle file(::CreateFileW(name.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
         return {};
@@ -185,8 +185,16 @@ std::optional<std::string> ReadWholeFile(PathView path) {
 
 FileStamp StampOf(PathView path) {
     const Path name(path);
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) ||
+    // The file that ReadFileUpTo reads: opened by the same path in the same way, so through a
+    // symbolic link to its final target (the link's own size and time say nothing of what is
+    // read). Only its attributes are asked for, which no holder's sharing refuses, so a file
+    // that another process holds still has its stamp; a folder does not open without backup
+    // semantics.
+    UniqueHandle file(::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!file || !::GetFileInformationByHandle(file.Get(), &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return {};
     }

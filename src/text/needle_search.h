@@ -6,8 +6,8 @@
 // A search for one needle in byte text that is run many times: it finds what text::Find finds
 // (the first occurrence at or after a character boundary that itself starts on a boundary),
 // without stepping through the text a character at a time. memchr looks for the needle's
-// rarest byte, its second rarest byte and then a compare confirm the whole needle, and only then is the match's boundary
-// checked by counting the run of high bytes right before it.
+// rarest byte, its second rarest byte and then a compare confirm the whole needle, and only then is
+// the match's boundary checked by counting the run of high bytes right before it.
 namespace zandrel::text {
 
 class NeedleSearch {

@@ -8,9 +8,23 @@
 namespace zandrel::ui {
 namespace {
 
+struct PutOffWork {
+    HWND window;  // not owned
+    void (*work)();
+};
+
 // The UI runs on one thread: these belong to it.
 int nestedDispatches = 0;
-std::vector<void (*)()> putOffWork;
+std::vector<PutOffWork> putOffWork;
+// Windows whose destruction has begun; each leaves once it is gone.
+std::vector<HWND> windowsGoing;
+
+// True while work may still run for `window`: it exists and its destruction has not begun.
+bool MayRunFor(HWND window) {
+    std::erase_if(windowsGoing, [](HWND going) { return !::IsWindow(going); });
+    return ::IsWindow(window) &&
+           std::find(windowsGoing.begin(), windowsGoing.end(), window) == windowsGoing.end();
+}
 
 }  // namespace
 
@@ -47,22 +61,38 @@ void PumpPendingEventsNowAndThen() {
     }
 }
 
-void RunOutsideWalks(void (*work)()) {
+void RunOutsideWalks(HWND window, void (*work)()) {
+    if (!MayRunFor(window)) {
+        return;
+    }
     if (nestedDispatches == 0) {
         work();
         return;
     }
-    if (std::find(putOffWork.begin(), putOffWork.end(), work) == putOffWork.end()) {
-        putOffWork.push_back(work);
+    const auto same = [&](const PutOffWork& waiting) {
+        return waiting.window == window && waiting.work == work;
+    };
+    if (std::find_if(putOffWork.begin(), putOffWork.end(), same) == putOffWork.end()) {
+        putOffWork.push_back({window, work});
     }
 }
 
 void RunPutOffWork() {
-    // Work may put off more work (through a box of its own); it runs in the same turn.
+    // Work may put off more work (through a box of its own); it runs in the same turn. Each is
+    // looked at just before it runs: the work before it may have ended its window.
     while (nestedDispatches == 0 && !putOffWork.empty()) {
-        void (*work)() = putOffWork.front();
+        const PutOffWork next = putOffWork.front();
         putOffWork.erase(putOffWork.begin());
-        work();
+        if (MayRunFor(next.window)) {
+            next.work();
+        }
+    }
+}
+
+void DropPutOffWork(HWND window) {
+    std::erase_if(putOffWork, [&](const PutOffWork& waiting) { return waiting.window == window; });
+    if (std::find(windowsGoing.begin(), windowsGoing.end(), window) == windowsGoing.end()) {
+        windowsGoing.push_back(window);
     }
 }
 

@@ -6,7 +6,9 @@ namespace zandrel::ui {
 
 int RunMessageLoop(HWND window) {
     MSG message{};
-    for (;;) {
+    // The window is looked at before anything else of a turn: once the dispatch that
+    // destroyed it has returned, nothing more runs here, put-off work included.
+    while (::IsWindow(window)) {
         // Here no dispatch is under way: the work put off until then runs first.
         RunPutOffWork();
         if (!::IsWindow(window)) {

@@ -4,6 +4,7 @@
 
 #include "ui/control.h"
 #include "ui/dpi.h"
+#include "ui/event_pump.h"
 #include "ui/failure_barrier.h"
 #include "ui/module.h"
 #include "ui/text_code_page.h"
@@ -165,6 +166,9 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPA
 
 LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = handle;
+    if (message == WM_DESTROY) {
+        DropPutOffWork(window);  // work put off for the window dies with it
+    }
     for (const auto& [observed, observer] : observers) {
         if (observed == message && observer) {
             observer(wParam, lParam);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../support/file_bytes.h"
+#include "data/server_list_file.h"
 #include "directory/directory_cells.h"
 
 namespace zandrel::directory {
@@ -140,6 +141,69 @@ TEST(MergeAnswers, RefreshesKeepsAndTakesUserRegionsByCode) {
 
     EXPECT_EQ(result.refreshed, (Names{"Hong Kong", "Singapore", "Paris", "Tokyo"}));
     EXPECT_EQ(result.kept, (Names{"Luxembourg"}));
+}
+
+// Both Wuxi regions of the built-in list carry sha2, and the Shanghai cell's answer names only
+// the first one's hosts: the directory cannot tell their entries apart, so neither takes any
+// of them, while the regions with a code of their own are refreshed as ever.
+TEST(MergeAnswers, RegionsSharingACodeKeepTheirValues) {
+    const data::Catalogue builtIn = data::BuiltInCatalogue();
+    const std::vector<QueryAnswer> answers = {
+        {"cellid=47&realm=steamchina",
+         {{"sha2", CmKind::kWebSocket, "cm1-cu-sha2.steamserver.net:443"},
+          {"sha2", CmKind::kWebSocket, "cm2-cu-sha2.steamserver.net:443"},
+          {"sha2", CmKind::kNetfilter, "203.80.149.90:27017"},
+          {"sha2", CmKind::kNetfilter, "203.80.149.91:27018"}}},
+        RecordedAnswer("cellid=33", "hong-kong.json"),
+    };
+    const RefreshResult result = MergeAnswers(builtIn, answers);
+    ASSERT_EQ(result.regions.size(), builtIn.size());
+    // 江苏无锡联通, 江苏无锡电信, 香港: names in code page 936.
+    const std::string unicom = "\xBD\xAD\xCB\xD5\xCE\xDE\xCE\xFD\xC1\xAA\xCD\xA8";
+    const std::string telecom = "\xBD\xAD\xCB\xD5\xCE\xDE\xCE\xFD\xB5\xE7\xD0\xC5";
+    const std::string hongKong = "\xCF\xE3\xB8\xDB";
+    ASSERT_EQ(result.regions[1].name, telecom);
+    EXPECT_EQ(result.regions[0], builtIn[0]);
+    EXPECT_EQ(result.regions[1].cmHost, "cm1-ct-sha2.steamserver.net:443");
+    EXPECT_EQ(result.regions[1].servers,
+              "180.101.192.199:27017;180.101.192.199:27018;180.101.192.199:27019"
+              ";180.101.192.200:27017;180.101.192.200:27018;180.101.192.200:27019"
+              ";121.46.225.11:27017;121.46.225.11:27018;121.46.225.11:27019");
+    EXPECT_EQ(result.regions[2].servers, "103.28.54.165:27017;103.28.54.181:27017");
+    EXPECT_EQ(result.regions[2].cmHost, "ext2-hkg1.steamserver.net:443");
+    // The Hong Kong answer lists Singapore's and Tokyo's entries too.
+    EXPECT_EQ(result.refreshed,
+              (Names{hongKong, "\xD0\xC2\xBC\xD3\xC6\xC2", "\xC8\xD5\xB1\xBE\xB6\xAB\xBE\xA9"}));
+    ASSERT_GE(result.kept.size(), 2u);
+    EXPECT_EQ(result.kept[0], unicom);
+    EXPECT_EQ(result.kept[1], telecom);
+}
+
+// A user's list where two regions share fra1 (a third one follows with a code of its own):
+// the shared ones keep both values even when the answer lists each one's own host exactly.
+TEST(MergeAnswers, AUsersRegionsSharingACodeKeepTheirValues) {
+    const std::vector<CatalogueRegion> regions = {
+        {"Frankfurt A", "9.9.9.1:27017", "ext1-fra1.steamserver.net:443"},
+        {"Frankfurt B", "9.9.9.2:27017", "EXT2-FRA1.steamserver.net:443"},
+        {"Luxembourg", "9.9.9.3:27017", "ext1-lux1.steamserver.net:443"},
+    };
+    const std::vector<QueryAnswer> answers = {
+        {"cellid=5",
+         {{"fra1", CmKind::kWebSocket, "ext2-fra1.steamserver.net:443"},
+          {"fra1", CmKind::kWebSocket, "ext1-fra1.steamserver.net:443"},
+          {"fra1", CmKind::kNetfilter, "1.2.3.4:27017"}}},
+        {"cellid=129",
+         {{"lux1", CmKind::kWebSocket, "ext3-lux1.steamserver.net:443"},
+          {"lux1", CmKind::kNetfilter, "1.2.3.5:27017"}}},
+    };
+    const RefreshResult result = MergeAnswers(regions, answers);
+    ASSERT_EQ(result.regions.size(), 3u);
+    EXPECT_EQ(result.regions[0], regions[0]);
+    EXPECT_EQ(result.regions[1], regions[1]);
+    EXPECT_EQ(result.regions[2],
+              (CatalogueRegion{"Luxembourg", "1.2.3.5:27017", "ext3-lux1.steamserver.net:443"}));
+    EXPECT_EQ(result.refreshed, (Names{"Luxembourg"}));
+    EXPECT_EQ(result.kept, (Names{"Frankfurt A", "Frankfurt B"}));
 }
 
 TEST(MergeAnswers, KeepsEveryRegionWhenNothingAnswered) {

@@ -41,7 +41,7 @@ const LoggedConnection kHongKong{"ext1-hkg1.steamserver.net:443", "103.28.54.165
 struct LogCase {
     const char* name;
     std::string log;
-    bool fromFileStart;
+    bool startsAtLine;
     std::optional<LoggedConnection> last;
 };
 
@@ -53,7 +53,7 @@ class LastConnectionCases : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(LastConnectionCases, FindsTheLastCompletedConnection) {
     const LogCase& c = GetParam();
-    EXPECT_EQ(FindLastConnection(c.log, c.fromFileStart), c.last);
+    EXPECT_EQ(FindLastConnection(c.log, c.startsAtLine), c.last);
 }
 
 std::string Joined(std::initializer_list<std::string_view> parts) {

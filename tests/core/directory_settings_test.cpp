@@ -25,6 +25,10 @@ TEST(AddressSetting, IsTheDirectorySectionsAddressOrTheDefault) {
          "http://m.example/steam"},
         {"[Server]\rA=1\r[Directory]\rAddress=http://first\rAddress=http://second", "http://first"},
         {"[directory]\r\nAddress=http://a.example\r\n", "https://api.steampowered.com"},
+        // The sections are those the server list reader sees: any trimmed line that begins
+        // with "[" starts one, and the full-width blank is trimmed in UTF-8 too.
+        {"[Directory]\r\n[Serverx\r\nAddress=http://a.example\r\n", "https://api.steampowered.com"},
+        {"\xE3\x80\x80[Directory]\r\nAddress=http://b.example\r\n", "http://b.example"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AddressSetting(c.bytes), c.address) << c.bytes;
@@ -89,6 +93,14 @@ const GoldenCase kGoldenCases[] = {
     {"missing_keys", {kHongKong}},
     {"blank_address", {kHongKong}},
     {"cr_ends", {{"Paris", "10.0.0.4:27017", "ext9-par1.steamserver.net:443"}}},
+    // UTF-8, a name whose euro sign is the byte 80 hex of code page 936, which takes the "="
+    // after it as its second byte: the name is "€=x", and its value follows the second "=".
+    {"euro_name", {{"\x80=x", "10.0.0.1:27017;10.0.0.2:27018", "ext9-hkg1.steamserver.net:443"}}},
+    // "[Serverx" starts a section named Server, as the reader reads it, and ends [Directory].
+    {"unclosed_header",
+     {{"\xD0\xC2\xBC\xD3\xC6\xC2", "10.0.0.3:27017", "ext9-sgp1.steamserver.net:443"}}},
+    // The Address that the file holds at the end of the refresh stays, whatever was asked.
+    {"edited_address", {{"Paris", "10.0.0.4:27017", "ext9-par1.steamserver.net:443"}}},
 };
 
 TEST(RefreshedFileBytes, ChangeOnlyTheRefreshedValuesAndTheDirectoryKeysInPlace) {
@@ -114,6 +126,26 @@ TEST(RefreshedFileBytes, ChangeOnlyTheRefreshedValuesAndTheDirectoryKeysInPlace)
     }
 }
 
+// An Address edited while the refresh ran is the file's at its end: the refresh, asked at
+// another address, leaves it as it stands, blanks and all.
+TEST(RefreshedFileBytes, LeaveTheAddressAsTheFileHasIt) {
+    const std::string file =
+        "[Server]\r\nParis=162.254.197.40:27017\r\nParis_CM=ext1-par1.steamserver.net:443\r\n"
+        "[Directory]\r\nAddress= http://edited.example\r\n";
+    const data::Catalogue refreshed = {
+        {"Paris", "10.0.0.4:27017", "ext9-par1.steamserver.net:443"}};
+    EXPECT_EQ(RefreshedFileBytes(file, refreshed, "http://asked.example", kUpdated),
+              "[Server]\r\nParis=10.0.0.4:27017\r\nParis_CM=ext9-par1.steamserver.net:443\r\n"
+              "[Directory]\r\nAddress= http://edited.example\r\n"
+              "Updated=2026-04-01 09:05:07 UTC\r\n");
+    // A file without an Address gets none: the default stays in force.
+    const std::string noAddress =
+        "[Server]\r\nParis=162.254.197.40:27017\r\nParis_CM=ext1-par1.steamserver.net:443";
+    EXPECT_EQ(RefreshedFileBytes(noAddress, refreshed, "http://asked.example", kUpdated),
+              "[Server]\r\nParis=10.0.0.4:27017\r\nParis_CM=ext9-par1.steamserver.net:443\r\n"
+              "\r\n[Directory]\r\nUpdated=2026-04-01 09:05:07 UTC");
+}
+
 TEST(RefreshedFileBytes, RefuseWhatTheFileCouldNotHoldAndLeaveItAsItIs) {
     const std::string before = RefreshFixture("user_lines.in.ini");
     const data::Catalogue catalogue = data::ReadServerList(before).catalogue;
@@ -123,11 +155,17 @@ TEST(RefreshedFileBytes, RefuseWhatTheFileCouldNotHoldAndLeaveItAsItIs) {
         std::string bytes;
         data::Catalogue catalogue;
         std::string address;
+        data::ServerListProblem problem;  // the cause that the refusal names
+        std::string detail;
+        int line;  // of the file's own problem; 0 for the bytes that were never written
     };
+    using data::ServerListProblem;
     data::Catalogue renamed = catalogue;
     renamed[1].name = "Paris";
     data::Catalogue badServers = catalogue;
     badServers[0].servers = "10.0.0.1";
+    data::Catalogue badHost = catalogue;
+    badHost[1].cmHost = "cmp1-sgp1.steamcontent.com:443";
     data::Catalogue lineInValue = catalogue;
     lineInValue[0].servers = "10.0.0.1:27017\r\nX=1.2.3.4:1";
     data::Catalogue tooMany = catalogue;
@@ -139,19 +177,35 @@ TEST(RefreshedFileBytes, RefuseWhatTheFileCouldNotHoldAndLeaveItAsItIs) {
     tooLarge[0].cmHost = std::string(data::kServerListMaxBytes, 'a') + ".steamserver.net:443";
     const Case cases[] = {
         {"an unusable file", "[Server]\r\nA=1.2.3.4\r\nA_CM=a.steamserver.net:443\r\n", catalogue,
-         kAddress},
-        {"another region", before, renamed, kAddress},
-        {"one region less", before, {catalogue[0]}, kAddress},
-        {"a server list that is not one", before, badServers, kAddress},
-        {"a line end in a value", before, lineInValue, kAddress},
-        {"more addresses than a region holds", before, tooMany, kAddress},
-        {"a file over its size limit", before, tooLarge, kAddress},
-        {"a line end in the address", before, catalogue, "http://a.example\r\n[Server]"},
-        {"a blank address", before, catalogue, " "},
-        {"a two-byte address", before, catalogue, "http://\xCF\xE3.example"},
+         kAddress, ServerListProblem::kBadServer, "1.2.3.4", 2},
+        {"another region", before, renamed, kAddress, ServerListProblem::kNoRegion, "", 0},
+        {"one region less", before, {catalogue[0]}, kAddress, ServerListProblem::kNoRegion, "", 0},
+        {"a server list that is not one", before, badServers, kAddress,
+         ServerListProblem::kBadServer, "10.0.0.1", 0},
+        {"a CM host that is not one", before, badHost, kAddress, ServerListProblem::kBadCmHost,
+         "cmp1-sgp1.steamcontent.com:443", 0},
+        {"a line end in a value", before, lineInValue, kAddress, ServerListProblem::kBadServer,
+         "10.0.0.1:27017\r\nX=1.2.3.4:1", 0},
+        {"more addresses than a region holds", before, tooMany, kAddress,
+         ServerListProblem::kTooManyAddresses, "\xCF\xE3\xB8\xDB", 0},
+        {"a file over its size limit", before, tooLarge, kAddress, ServerListProblem::kTooLarge, "",
+         0},
+        // The address goes only into a new file.
+        {"a line end in the address", "", catalogue, "http://a.example\r\n[Server]",
+         ServerListProblem::kBadText, "", 0},
+        {"a blank address", "", catalogue, " ", ServerListProblem::kBadText, "", 0},
+        {"a two-byte address", "", catalogue, "http://\xCF\xE3.example",
+         ServerListProblem::kBadText, "", 0},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(RefreshedFileBytes(c.bytes, c.catalogue, c.address, kUpdated)) << c.what;
+        data::ServerListReading refusal;
+        EXPECT_FALSE(RefreshedFileBytes(c.bytes, c.catalogue, c.address, kUpdated, &refusal))
+            << c.what;
+        EXPECT_EQ(refusal.problem, c.problem) << c.what;
+        EXPECT_EQ(refusal.detail,
+                  std::string(c.detail).substr(0, data::ServerListReading::kDetailMaxBytes))
+            << c.what;
+        EXPECT_EQ(refusal.line, c.line) << c.what;
     }
     EXPECT_FALSE(RefreshedFileBytes(before, catalogue, kAddress, "2026\n[Server]")) << "updated";
 }

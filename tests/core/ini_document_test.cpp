@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/test_path.h"
@@ -584,10 +585,12 @@ TEST(IniDocumentPump, SaveFileYieldsAsToTextDoes) {
 IniDocument* walkedDocument = nullptr;
 int changesTried = 0;
 int changesMade = 0;
+bool changing = false;
 void ChangingPump() {
-    if (walkedDocument == nullptr) {
-        return;  // the document is being set up
+    if (walkedDocument == nullptr || changing) {
+        return;  // the document is being set up, or a change let through pumps in its turn
     }
+    changing = true;
     IniDocument larger;
     for (int i = 0; i < 64; ++i) {
         larger.SetValue("Server", "Region" + std::to_string(i), "1.2.3.4:27017");
@@ -605,6 +608,22 @@ void ChangingPump() {
         ++changesTried;
         changesMade += change ? 1 : 0;
     }
+    changing = false;
+}
+
+// A pump whose handler first walks the same document again (its walk pumps, nested in this
+// one) and only then tries every change: the end of the inner walk is not the end of the outer
+// one, which is still under way.
+bool walkingAgain = false;
+void WalkAgainThenChangePump() {
+    if (walkedDocument == nullptr || walkingAgain) {
+        return;
+    }
+    walkingAgain = true;
+    std::vector<std::string> keys;
+    walkedDocument->KeyNames("Server", keys);
+    walkingAgain = false;
+    ChangingPump();
 }
 
 TEST(IniDocumentPump, RefusesEveryChangeFromInsideItsOwnWalk) {
@@ -644,20 +663,27 @@ TEST(IniDocumentPump, RefusesEveryChangeFromInsideItsOwnWalk) {
                  {"Server", "b", "5"},
                  {"Server", "d", "4"}}},
     };
-    for (const Case& c : cases) {
-        IniDocument doc(ChangingPump);
-        ASSERT_TRUE(doc.LoadText("[Server]\r\na=1\r\na_CM=h\r\nb=2"));
-        walkedDocument = &doc;
-        changesTried = 0;
-        changesMade = 0;
-        EXPECT_EQ(c.walk(doc), c.result) << c.what;
-        EXPECT_GT(changesTried, 0) << c.what;
-        EXPECT_EQ(changesMade, 0) << c.what;
-        EXPECT_EQ(doc.Entries(), c.after) << c.what;
-        EXPECT_EQ(doc.ListedSections(), Names{"Server"}) << c.what;
-        EXPECT_TRUE(doc.BoundPath().empty()) << c.what;
+    const std::pair<const char*, EventPump> pumps[] = {
+        {"changes at once", ChangingPump},
+        {"changes after a nested walk", WalkAgainThenChangePump},
+    };
+    for (const auto& [how, pump] : pumps) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(how) + ": " + c.what);
+            IniDocument doc(pump);
+            ASSERT_TRUE(doc.LoadText("[Server]\r\na=1\r\na_CM=h\r\nb=2"));
+            walkedDocument = &doc;
+            changesTried = 0;
+            changesMade = 0;
+            EXPECT_EQ(c.walk(doc), c.result);
+            EXPECT_GT(changesTried, 0);
+            EXPECT_EQ(changesMade, 0);
+            EXPECT_EQ(doc.Entries(), c.after);
+            EXPECT_EQ(doc.ListedSections(), Names{"Server"});
+            EXPECT_TRUE(doc.BoundPath().empty());
+            walkedDocument = nullptr;
+        }
     }
-    walkedDocument = nullptr;
 }
 
 TEST(IniDocumentPump, ReplaceWithKeepsThePumpOfTheReplacedDocument) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -249,6 +250,54 @@ TEST(ServerListFile, LongDetailIsCutAtACharacter) {
     // The 48th byte is the first of a two-byte character: the cut comes before it.
     const std::string odd = "1.2.3.4:2701" + std::string(35, 'y') + std::string(kHongKong936);
     EXPECT_EQ(ReadServerList(WithServers(odd)).detail, odd.substr(0, 47));
+}
+
+// The in-place edit refuses by itself, not only through a later read-back: another region's
+// name, a region less, and a value that is not printable ASCII (a line end would start a new
+// line, a byte of 7F or above is no ASCII character); "~" (7E) is the last one it takes.
+TEST(ReplaceRegionValues, RefusesOtherNamesAndValuesThatAreNotPrintableAscii) {
+    const std::string file = TwoRegions(kHongKongUtf8, kSingaporeUtf8);
+    ASSERT_EQ(ReplaceRegionValues(file, TwoRegionsCatalogue()), file);
+    struct Case {
+        const char* what;
+        size_t region;
+        std::string CatalogueRegion::*field;
+        std::string value;
+        ServerListProblem problem;
+    };
+    const Case cases[] = {
+        {"renamed", 1, &CatalogueRegion::name, "Paris", ServerListProblem::kNoRegion},
+        {"line end in servers", 0, &CatalogueRegion::servers, "10.0.0.1:1\r\nX=10.0.0.2:1",
+         ServerListProblem::kBadServer},
+        {"line feed in host", 1, &CatalogueRegion::cmHost, "a.steamserver.net:443\nB_CM=c",
+         ServerListProblem::kBadCmHost},
+        {"7F in servers", 0, &CatalogueRegion::servers, "10.0.0.1:1\x7F",
+         ServerListProblem::kBadServer},
+        {"7F in host", 1, &CatalogueRegion::cmHost, "\x7F.steamserver.net:443",
+         ServerListProblem::kBadCmHost},
+        {"two-byte host", 1, &CatalogueRegion::cmHost, "\xCF\xE3.steamserver.net:443",
+         ServerListProblem::kBadCmHost},
+    };
+    for (const Case& c : cases) {
+        Catalogue catalogue = TwoRegionsCatalogue();
+        catalogue[c.region].*c.field = c.value;
+        ServerListReading refusal;
+        EXPECT_EQ(ReplaceRegionValues(file, catalogue, &refusal), std::nullopt) << c.what;
+        EXPECT_EQ(refusal.problem, c.problem) << c.what;
+    }
+    EXPECT_EQ(ReplaceRegionValues(file, {TwoRegionsCatalogue()[0]}), std::nullopt);
+
+    Catalogue tilde = TwoRegionsCatalogue();
+    tilde[1].servers = "~10.0.0.1: 1";
+    EXPECT_EQ(ReplaceRegionValues(file, tilde),
+              "[Server]\r\n"s.append(kHongKongUtf8)
+                  .append("=1.2.3.4:27017;1.2.3.4:27018;1.2.3.5:27019\r\n")
+                  .append(kHongKongUtf8)
+                  .append("_CM=ext1-hkg1.steamserver.net:443\r\n\r\n")
+                  .append(kSingaporeUtf8)
+                  .append("=~10.0.0.1: 1\r\n")
+                  .append(kSingaporeUtf8)
+                  .append("_CM=ext2-sgp1.steamserver.net:27017\r\n"));
 }
 
 TEST(ServerListFile, TextHasTheBuiltInLayout) {

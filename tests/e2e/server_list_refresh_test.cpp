@@ -230,6 +230,50 @@ TEST_F(ServerListRefreshTest, TakesEachRegionsCmsWritesTheFileAndMeasuresThem) {
     CloseWithAltF4();
 }
 
+// Both Wuxi regions carry the datacenter code sha2, and the Shanghai cell's answer lists only
+// the first one's hosts: neither region takes what the answer cannot tell as its own, so
+// 江苏无锡电信 keeps its own host and addresses, and the box lists both among the kept ones.
+TEST_F(ServerListRefreshTest, RegionsSharingADatacenterCodeKeepTheirOwnValues) {
+    const std::wstring answers = DataFolder() + L"\\shared-code";
+    directory = std::make_unique<StandInDirectory>("127.0.0.90", "answers", answers, replacements);
+    ASSERT_TRUE(directory->Listening());
+    replacements.push_back({"@DIRECTORY@", directory->Url()});
+    before = Replaced(ReadFileBytes(answers + L"\\before.ini").value_or(""), replacements);
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(folder.WriteFile(kServerFile, before));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const std::vector<std::wstring> rows = {L"江苏无锡联通", L"江苏无锡电信", L"香港"};
+    ASSERT_EQ(RemoteListView(list).Rows(), rows);
+
+    const std::string startedAt = UtcNow();
+    ChooseRefresh();
+    const MessageBoxContents box = TakeBox();
+    const std::string endedAt = UtcNow();
+    EXPECT_EQ(box.title, kBoxTitle);
+    const std::wstring kept =
+        L"以下 2 个地区没有得到新的服务器，保留原来的列表：\n江苏无锡联通、江苏无锡电信";
+    EXPECT_TRUE(box.text.ends_with(kept)) << Narrow(box.text);
+    const std::vector<std::string> requests = directory->Requests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(),
+                        "GET /ISteamDirectory/GetCMListForConnect/v1/?cellid=47&realm=steamchina "
+                        "HTTP/1.1"),
+              requests.end());
+
+    // Only Hong Kong's values and the new Updated line differ from the file before.
+    const std::string expected =
+        Replaced(ReadFileBytes(answers + L"\\after-without-time.ini").value_or(""), replacements);
+    const std::string written = folder.ReadFile(kServerFile).value_or("");
+    ASSERT_GT(written.size(), expected.size());
+    EXPECT_EQ(written.substr(0, expected.size()), expected);
+    const std::string updated = written.substr(expected.size());
+    ASSERT_EQ(updated.size(), startedAt.size() + 2) << updated;
+    EXPECT_EQ(updated.substr(startedAt.size()), "\r\n");
+    EXPECT_GE(updated.substr(0, startedAt.size()), startedAt);
+    EXPECT_LE(updated.substr(0, startedAt.size()), endedAt);
+    EXPECT_EQ(RemoteListView(list).Rows(), rows);
+    CloseWithAltF4();
+}
+
 TEST_F(ServerListRefreshTest, ADirectoryThatFailsLeavesTheFileByteForByte) {
     struct Case {
         const char* mode;

@@ -41,6 +41,7 @@ StandInDirectory::StandInDirectory(const std::string& listenAddress,
     const std::wstring stopName = L"zandrel-directory-stop-" + tag;
     ready.Reset(::CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
     stop.Reset(::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str()));
+    release.Reset(::CreateEventW(nullptr, TRUE, FALSE, (stopName + L"-release").c_str()));
     std::wstring command = std::wstring(L"\"") + L"" ZANDREL_DIRECTORY_STAND_IN + L"\" " +
                            AsciiWide(address) + L" " + AsciiWide(mode) + L" \"" + answersFolder +
                            L"\" \"" + folder + L"\\port\" " + readyName + L" " + stopName + L" \"" +
@@ -51,7 +52,7 @@ StandInDirectory::StandInDirectory(const std::string& listenAddress,
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!ready || !stop ||
+    if (!ready || !stop || !release ||
         !::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                           &startup, &info)) {
         return;
@@ -86,6 +87,19 @@ std::vector<std::string> StandInDirectory::Requests() const {
         lines.push_back(line);
     }
     return lines;
+}
+
+size_t StandInDirectory::AnsweredCount() const {
+    std::ifstream log(std::filesystem::path(folder + L"\\requests-answered"), std::ios::binary);
+    size_t count = 0;
+    for (std::string line; std::getline(log, line);) {
+        ++count;
+    }
+    return count;
+}
+
+void StandInDirectory::Release() const {
+    ::SetEvent(release.Get());
 }
 
 }  // namespace zandrel::test_support

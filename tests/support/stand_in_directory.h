@@ -34,12 +34,17 @@ class StandInDirectory {
     [[nodiscard]] std::string Url() const;
     // The request lines it has been sent so far ("GET /... HTTP/1.1"), in order of arrival.
     [[nodiscard]] std::vector<std::string> Requests() const;
+    // The number of requests whose answer was sent and whose connection the client has closed.
+    [[nodiscard]] size_t AnsweredCount() const;
+    // In the mode "held": lets the answers go, those waiting and those to come.
+    void Release() const;
 
   private:
     std::string address;
     std::wstring folder;  // the port file and the request log
     files::UniqueHandle ready;
     files::UniqueHandle stop;
+    files::UniqueHandle release;
     files::UniqueHandle process;
     int port = 0;
 };

@@ -2,6 +2,7 @@
 // open, read-only files and missing folders.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@
 #include "support/unix_link.h"
 
 namespace zandrel::files {
+
+void PrintTo(const FileStamp& stamp, std::ostream* out) {
+    *out << "{exists " << stamp.exists << ", size " << stamp.size << ", changed " << std::hex
+         << stamp.changed << std::dec << "}";
+}
+
 namespace {
 
 using test_support::EndedProcessId;
@@ -254,7 +261,19 @@ TEST_F(FilesWin32, ReadFileUpToTellsTooLargeFromUnreadable) {
     EXPECT_EQ(ReadFileUpTo(folder.Path().native(), kLimit).status, ReadStatus::kUnreadable);
 }
 
-// The stamp tells a changed file from the one looked at before, without reading it.
+// Sets the time of last change of the file at `path` to `time`, through the file's own path.
+bool SetWriteTime(const Path& path, FILETIME time) {
+    UniqueHandle file(
+        ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    return file.Valid() && ::SetFileTime(file.Get(), nullptr, nullptr, &time);
+}
+
+std::uint64_t Changed(FILETIME time) {
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+// The stamp tells a changed file from the one looked at before, without reading it: its size
+// and its time of last change, both halves of that time to its 100 ns.
 TEST_F(FilesWin32, StampOfChangesWithTheFileAndNotWithoutIt) {
     const Path path = folder.File("Steam_servers.ini");
     EXPECT_FALSE(StampOf(path).exists);
@@ -264,23 +283,61 @@ TEST_F(FilesWin32, StampOfChangesWithTheFileAndNotWithoutIt) {
     EXPECT_TRUE(first.exists);
     EXPECT_EQ(first.size, 10u);
     EXPECT_EQ(StampOf(path), first);
-    // Another size, then the same size with a later time.
     ASSERT_TRUE(ReplaceFileSafely(path, "[Server]\r\nA=1\r\n"));
     EXPECT_EQ(StampOf(path).size, 15u);
-    FILETIME later{};
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
-    later = data.ftLastWriteTime;
-    later.dwHighDateTime += 1;
-    {
-        UniqueHandle file(::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(file.Valid());
-        ASSERT_TRUE(::SetFileTime(file.Get(), nullptr, nullptr, &later));
+    // Each time differs from the one before in one half only; the size stays.
+    const FILETIME times[] = {{0x89ABCDEF, 0x01DB5A3C},
+                              {0x89ABCDF0, 0x01DB5A3C},
+                              {0x89ABCDF0, 0x01DB5A3D},
+                              {0x00000000, 0x01DB5A3D},
+                              {0xFFFFFFFF, 0x01DB5A3D}};
+    for (const FILETIME& time : times) {
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << time.dwHighDateTime << ':' << time.dwLowDateTime);
+        ASSERT_TRUE(SetWriteTime(path, time));
+        EXPECT_EQ(StampOf(path), (FileStamp{true, 15, Changed(time)}));
     }
-    const FileStamp touched = StampOf(path);
-    EXPECT_EQ(touched.size, 15u);
-    EXPECT_NE(touched.changed, first.changed);
+}
+
+// A file that another process holds without sharing has its stamp all the same (its read
+// then fails and tells so), and is not taken for a missing file.
+TEST_F(FilesWin32, StampOfAFileHeldWithoutSharing) {
+    const Path path = folder.File("Steam_servers.ini");
+    WriteBytes(path, "[Server]\r\n");
+    const FILETIME time{0x12345678, 0x01DB5A3C};
+    ASSERT_TRUE(SetWriteTime(path, time));
+    HeldByAnotherProcess exclusive(path, false);
+    ASSERT_TRUE(exclusive.Holding());
+    EXPECT_EQ(StampOf(path), (FileStamp{true, 10, Changed(time)}));
+    EXPECT_EQ(ReadFileUpTo(path, 64 * 1024).status, ReadStatus::kUnreadable);
+}
+
+// Through a symbolic link the stamp is that of the file read, the link's final target: an
+// edit of the target through its own path shows in the stamp of the link. (Wine shows a Unix
+// link as its target's file to every call and cannot make a Windows one, so here this holds
+// for a look at the path's own attributes too; on Windows only the opened file's stamp does.)
+TEST_F(FilesWin32, StampOfALinkIsThatOfItsTarget) {
+    const LinkFolder links(folder.Path().native(), L"links");
+    ASSERT_TRUE(::CreateDirectoryW(links.File(L"moved").c_str(), nullptr));
+    const Path target = links.File(L"moved\\Steam_servers.ini");
+    WriteBytes(target, "[Server]\r\n");
+    ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "moved/Steam_servers.ini", "Steam_servers.ini"));
+    ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "Steam_servers.ini", "chained.ini"));
+    const FILETIME before{0x89ABCDEF, 0x01DB5A3C};
+    const FILETIME after{0x89ABCDF0, 0x01DB5A3C};
+    ASSERT_TRUE(SetWriteTime(target, before));
+    for (const char* name : {"Steam_servers.ini", "chained.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(StampOf(links.File(AsciiPath(name))), (FileStamp{true, 10, Changed(before)}));
+    }
+    WriteBytes(target, "[Server]\r\nA=1\r\n");
+    ASSERT_TRUE(SetWriteTime(target, after));
+    for (const char* name : {"Steam_servers.ini", "chained.ini"}) {
+        SCOPED_TRACE(name);
+        const Path link = links.File(AsciiPath(name));
+        EXPECT_EQ(StampOf(link), (FileStamp{true, 15, Changed(after)}));
+        EXPECT_EQ(ReadFileUpTo(link, 64 * 1024).bytes, "[Server]\r\nA=1\r\n");
+    }
 }
 
 // Users who move Steam's data to another drive leave a link in its place: the link's target

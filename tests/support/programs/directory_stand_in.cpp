@@ -6,11 +6,15 @@
 //
 // Listens on <address> (127.0.0.x) at a free port, writes the port as decimal text to
 // <port file>, signals <ready event> and serves until <stop event> (two minutes at most).
-// Each request's target is appended as one line to <request log>. Modes:
+// Each request's target is appended as one line to <request log>, and again to
+// <request log>-answered once its answer is sent and the client has closed the connection.
+// Modes:
 //   answers    200 with <answers folder>\cell-<id>.json for the request's cellid=<id>
 //              (cell-<id>-steamchina.json with realm=steamchina, cell-none.json without a
 //              cellid; an empty server list when there is no such file), with every
 //              <from> in it replaced by its <to>
+//   held       as answers, but each answer waits until the event <stop event>-release is
+//              signalled
 //   slow       reads the request and never answers
 //   status     503 Service Unavailable
 //   malformed  200 with an HTML page
@@ -51,11 +55,18 @@ struct Settings {
     std::string mode;
     std::wstring folder;
     std::wstring log;
+    std::wstring answeredLog;
     std::vector<std::pair<std::string, std::string>> replacements;
-    HANDLE stop = nullptr;  // not owned
+    HANDLE stop = nullptr;     // not owned
+    HANDLE release = nullptr;  // not owned; held mode only
 };
 
 std::mutex logLock;
+
+void AppendLine(const std::wstring& log, const std::string& line) {
+    std::lock_guard lock(logLock);
+    std::ofstream(std::filesystem::path(log), std::ios::app | std::ios::binary) << line << "\n";
+}
 
 std::string ReadFileText(const std::wstring& path) {
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
@@ -113,13 +124,15 @@ void Serve(const Settings& settings, UniqueSocket client) {
         request.append(buffer, static_cast<size_t>(got));
     }
     std::string target = request.substr(0, request.find("\r\n"));
-    {
-        std::lock_guard lock(logLock);
-        std::ofstream(std::filesystem::path(settings.log), std::ios::app | std::ios::binary)
-            << target << "\n";
-    }
+    AppendLine(settings.log, target);
     std::string response;
-    if (settings.mode == "answers") {
+    if (settings.mode == "held") {
+        const HANDLE waits[] = {settings.release, settings.stop};
+        if (::WaitForMultipleObjects(2, waits, FALSE, 120000) != WAIT_OBJECT_0) {
+            return;
+        }
+        response = Response("200 OK", AnswerFor(settings, target));
+    } else if (settings.mode == "answers") {
         response = Response("200 OK", AnswerFor(settings, target));
     } else if (settings.mode == "slow") {
         ::WaitForSingleObject(settings.stop, 120000);
@@ -146,6 +159,7 @@ void Serve(const Settings& settings, UniqueSocket client) {
     ::shutdown(client.Get(), SD_SEND);
     while (::recv(client.Get(), buffer, sizeof buffer, 0) > 0) {
     }
+    AppendLine(settings.answeredLog, target);
 }
 
 }  // namespace
@@ -164,7 +178,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 8) {
         return 2;
     }
-    Settings settings{Ascii(argv[2]), argv[3], argv[7], {}, nullptr};
+    Settings settings{Ascii(argv[2]), argv[3], argv[7], std::wstring(argv[7]) + L"-answered", {}};
     for (int i = 8; i < argc; ++i) {
         std::string pair = Ascii(argv[i]);
         size_t equals = pair.find('=');
@@ -179,6 +193,15 @@ int wmain(int argc, wchar_t** argv) {
         return 4;
     }
     settings.stop = stop.Get();
+    UniqueHandle release;
+    if (settings.mode == "held") {
+        release.Reset(
+            ::OpenEventW(SYNCHRONIZE, FALSE, (std::wstring(argv[6]) + L"-release").c_str()));
+        if (!release) {
+            return 4;
+        }
+        settings.release = release.Get();
+    }
 
     WSADATA wsa;
     if (::WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
