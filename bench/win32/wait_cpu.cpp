@@ -13,9 +13,6 @@ namespace {
 // Dispatches the thread's messages as the program's pump does.
 class QueuePump : public zandrel::steam::LaunchWindow {
   public:
-    int SelectedRegionRow() override { return 0; }
-    std::string RegionRowText(int) override { return {}; }
-    std::string ParametersText() override { return {}; }
     void ShowMessage(std::string_view, std::string_view, zandrel::steam::MessageIcon) override {}
     void PumpPendingEvents() override {
         MSG msg;

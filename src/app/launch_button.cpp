@@ -21,6 +21,23 @@ bool launchUnderWay = false;
 // A close request that came during the launch and waits for its end.
 bool closeHeld = false;
 
+// While it lives, the region list and the parameters box take no input that would change them:
+// the launch goes on with the choice of its click, and the window shows that choice. The window
+// still paints, moves and takes its close request.
+class ChoiceHold {
+  public:
+    ChoiceHold() {
+        RegionList->HoldInput(true);
+        ParametersEdit->HoldInput(true);
+    }
+    ChoiceHold(const ChoiceHold&) = delete;
+    ChoiceHold& operator=(const ChoiceHold&) = delete;
+    ~ChoiceHold() {
+        RegionList->HoldInput(false);
+        ParametersEdit->HoldInput(false);
+    }
+};
+
 }  // namespace
 
 bool MayCloseMainWindow() {
@@ -47,11 +64,17 @@ void LaunchFromMainWindow() {
     if (launchUnderWay) {
         return;  // a click or Enter while the launch waits
     }
+    // Taken before anything can dispatch a message: the launch is this choice.
+    const steam::LaunchChoice choice = ChoiceInMainWindow();
     MainLaunchWindow window;
     const files::Path settingsPath = data::LaunchSettingsPath(files::ExecutablePath());
     launchUnderWay = true;
-    const steam::LaunchOutcome outcome =
-        steam::LaunchSteam(window, *ServerCatalogue, *LaunchSettings, settingsPath);
+    steam::LaunchOutcome outcome;
+    {
+        const ChoiceHold hold;
+        outcome =
+            steam::LaunchSteam(choice, window, *ServerCatalogue, *LaunchSettings, settingsPath);
+    }
     launchUnderWay = false;
     if (outcome == steam::LaunchOutcome::kStarted) {
         EndProgram(0);

@@ -8,16 +8,13 @@
 
 namespace zandrel::app {
 
-int MainLaunchWindow::SelectedRegionRow() {
-    return RegionList->SelectedRow();
-}
-
-std::string MainLaunchWindow::RegionRowText(int row) {
-    return RegionList->CellText(row, 1);
-}
-
-std::string MainLaunchWindow::ParametersText() {
-    return ParametersEdit->Text();
+steam::LaunchChoice ChoiceInMainWindow() {
+    steam::LaunchChoice choice;
+    if (const int row = RegionList->SelectedRow(); row > 0) {
+        choice.regionName = RegionList->CellText(row, 1);
+    }
+    choice.parameters = ParametersEdit->Text();
+    return choice;
 }
 
 void MainLaunchWindow::ShowMessage(std::string_view title,

@@ -23,8 +23,9 @@ void OpenHomePage();
 
 // The click handler of LaunchButton: runs LaunchFromMainWindow for a click of the button.
 void OnLaunchButtonClick(const ui::ControlEvent& event);
-// Runs the launch procedure on the main window; a started client ends the program. Also
-// run by Enter in the region list and a double click on one of its rows (Enter elsewhere
+// Runs the launch procedure with the region and parameters the window shows now, holding the
+// region list and the parameters box still until it ends; a started client ends the program.
+// Also run by Enter in the region list and a double click on one of its rows (Enter elsewhere
 // presses LaunchButton, the window's default button). Ignored while a launch runs.
 void LaunchFromMainWindow();
 

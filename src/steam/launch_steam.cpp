@@ -73,7 +73,8 @@ std::wstring SteamSubPath(std::wstring_view steamPath, std::wstring_view rest) {
 
 }  // namespace
 
-LaunchOutcome LaunchSteam(LaunchWindow& window,
+LaunchOutcome LaunchSteam(const LaunchChoice& choice,
+                          LaunchWindow& window,
                           const IniDocument& catalogue,
                           IniDocument& settings,
                           files::PathView settingsPath) {
@@ -82,13 +83,16 @@ LaunchOutcome LaunchSteam(LaunchWindow& window,
         return LaunchOutcome::kAlreadyLaunching;
     }
 
-    // The row only has to exist now; each rewrite reads the selection again.
-    if (window.SelectedRegionRow() == 0) {
+    if (!choice.regionName) {
         window.ShowMessage("", kNoRegionText, MessageIcon::kNone);
         return LaunchOutcome::kNoRegion;
     }
+    // The choice of the click, copied: what the window's handlers do while the launch waits
+    // cannot reach it, so every file gets the same region and Steam the parameters saved.
+    const std::string regionName = *choice.regionName;
+    const std::string parameters = choice.parameters;
     // A settings file that cannot be written does not stop the launch.
-    data::SaveLaunchParameters(settings, settingsPath, window.ParametersText());
+    data::SaveLaunchParameters(settings, settingsPath, parameters);
 
     // A list of processes that cannot be had counts as a Steam that may run: nothing is
     // rewritten under it.
@@ -111,26 +115,26 @@ LaunchOutcome LaunchSteam(LaunchWindow& window,
     // Listed before anything is rewritten; a folder that cannot be listed gives no names.
     const std::vector<std::wstring> names =
         ListFolderFiles(SteamSubPath(steamPath, L"\\config\\"), L"", false);
-    RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\config.vdf"), catalogue, window);
+    RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\config.vdf"), catalogue, regionName,
+                       window);
     for (const std::wstring& name : names) {
         if (name.find(kCompanionMark) != std::wstring::npos) {
-            RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\" + name), catalogue, window);
+            RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\" + name), catalogue, regionName,
+                               window);
         }
     }
     window.ShowLaunchStep(LaunchStep::kStartingSteam);
     WaitWithEvents(kWaitMilliseconds, window);
 
-    // The parameters as they are now, which may differ from those saved at the click; they
-    // are the program's text, so they are converted from code page 936 explicitly.
-    const std::wstring parameters = text::Widen(window.ParametersText());
+    // The files hold `regionName`; Steam is about to start with `parameters`, the program's
+    // text, so they are converted from code page 936 explicitly.
     const std::wstring steamExe = ReadRegistryText(kSteamExeValue);
     std::wstring commandLine = L"\"";
     commandLine.append(steamExe);
     commandLine.append(L"\" ");
-    commandLine.append(parameters);
+    commandLine.append(text::Widen(parameters));
     // Remembered for the verdict of the next start; a file that cannot be written stops nothing.
-    data::SaveRememberedLaunch(settings, settingsPath,
-                               {window.RegionRowText(window.SelectedRegionRow()), LocalTimeText()});
+    data::SaveRememberedLaunch(settings, settingsPath, {regionName, LocalTimeText()});
     // The working folder is the Steam folder exactly as the registry gives it.
     if (StartProcess(steamExe, steamPath, false, commandLine) == 0) {
         window.ShowMessage(kStartFailedTitle, kStartFailedText, MessageIcon::kInformation);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
-// What the launch procedure needs of the main window. The application implements it over
+// What the launch procedure needs of the main window while it runs: its boxes, its messages
+// and its status. What the user chose (the region, the parameters) is not read here: the launch
+// is handed it once, at the click (steam/launch_steam.h). The application implements it over
 // its controls; tests implement it with a scripted fake.
 namespace zandrel::steam {
 
@@ -21,12 +22,6 @@ class LaunchWindow {
   public:
     virtual ~LaunchWindow() = default;
 
-    // The selected row of the region list, counted from 1; 0 when no row is selected.
-    virtual int SelectedRegionRow() = 0;
-    // The text of the first cell of `row` (from 1); empty for a row that does not exist.
-    virtual std::string RegionRowText(int row) = 0;
-    // The current text of the parameters box (code page 936).
-    virtual std::string ParametersText() = 0;
     // A modal message box over the main window with one button "确认"; returns when it is
     // closed. An empty title shows the default title "提示：".
     virtual void ShowMessage(std::string_view title, std::string_view text, MessageIcon icon) = 0;

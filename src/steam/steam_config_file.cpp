@@ -22,15 +22,12 @@ RewriteOutcome Fail(LaunchWindow& window, RewriteOutcome outcome) {
 
 RewriteOutcome RewriteSteamConfig(files::PathView path,
                                   const IniDocument& catalogue,
+                                  std::string_view regionName,
                                   LaunchWindow& window) {
-    // The region of this call: every replaced line gets the values of the same region, even
-    // when the selection changes while the catalogue is searched.
-    const int row = window.SelectedRegionRow();
-    const std::string region = row > 0 ? window.RegionRowText(row) : std::string();
-    const std::string servers = data::RegionServers(catalogue, region);
-    const std::string cmHost = data::RegionCmHost(catalogue, region);
-    // Without a region (the selection was cleared during the launch) empty server lists would
-    // break the client's configuration, so the file stays as it is.
+    const std::string servers = data::RegionServers(catalogue, regionName);
+    const std::string cmHost = data::RegionCmHost(catalogue, regionName);
+    // Empty server lists would break the client's configuration, so a region that the
+    // catalogue does not hold leaves the file as it is.
     if (servers.empty() || cmHost.empty()) {
         return Fail(window, RewriteOutcome::kNoRegion);
     }

@@ -6,7 +6,7 @@
 #include "ini/ini_document.h"
 #include "steam/launch_window.h"
 
-// Rewriting one Steam client configuration file on disk for the selected region. Windows
+// Rewriting one Steam client configuration file on disk for the chosen region. Windows
 // only (it reaches the file through files/ and the window's message box).
 namespace zandrel::steam {
 
@@ -18,13 +18,13 @@ inline constexpr std::string_view kWriteFailedText =
 
 enum class RewriteOutcome {
     kWritten,     // the file holds the rewritten content (a missing file was created)
-    kNoRegion,    // the selected row names no region of the catalogue: file untouched, box
+    kNoRegion,    // the region has no server list or CM host in the catalogue: file untouched, box
     kReadFailed,  // the existing file could not be read: file untouched, box
     kWriteFailed  // the new content could not be put in place: old file intact, box
 };
 
 // Rewrites the file at `path` (RewriteConfigText) with the server list and CM host that
-// `catalogue` gives for the region of the row selected in `window` at the start of the call.
+// `catalogue` gives for `regionName`; `window` shows the box.
 // First the temporary files that killed launches left in the file's folder are removed
 // (files/leftover_files.h). The file is replaced whole and safely (for a symbolic link: its
 // target, and the link stays), gets only the archive attribute, and a path that names no file
@@ -34,6 +34,7 @@ enum class RewriteOutcome {
 // is missing, and a rewrite that runs out of memory. The call returns when the box is closed.
 RewriteOutcome RewriteSteamConfig(files::PathView path,
                                   const IniDocument& catalogue,
+                                  std::string_view regionName,
                                   LaunchWindow& window);
 
 }  // namespace zandrel::steam

@@ -38,6 +38,13 @@ void EditBox::OnDpiApplied(UINT) {
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void EditBox::HoldInput(bool held) {
+    inputHeld = held;
+    // A read-only edit refuses every change of its text that input can make, the input
+    // method's included.
+    ::SendMessageW(Handle(), EM_SETREADONLY, held ? TRUE : FALSE, 0);
+}
+
 int EditBox::LineHeight() const {
     HWND edit = Handle();
     HFONT font = reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0));
@@ -50,7 +57,8 @@ int EditBox::LineHeight() const {
 }
 
 std::optional<LRESULT> EditBox::OnReflected(UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_CTLCOLOREDIT) {
+    // A read-only edit asks for the colours of a static control: it keeps those of the box.
+    if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
         HDC dc = reinterpret_cast<HDC>(wParam);
         ::SetTextColor(dc, RgbOver(textColour, kBoxColour));
         ::SetBkColor(dc, kBoxColour);
@@ -62,6 +70,16 @@ std::optional<LRESULT> EditBox::OnReflected(UINT message, WPARAM wParam, LPARAM)
 std::optional<LRESULT> EditBox::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND edit = Handle();
     switch (message) {
+        case WM_PASTE:
+        case WM_CUT:
+        case WM_CLEAR:
+        case WM_UNDO:
+        case EM_UNDO:
+            // Sent by the box's own menu and keys; held, the text stays as it is.
+            if (inputHeld) {
+                return 0;
+            }
+            return std::nullopt;
         case WM_NCCALCSIZE: {
             // A single-line edit draws its line at the top of its client area: the frame
             // takes the space above and below so that the line sits in the middle.

@@ -23,6 +23,11 @@ class EditBox final : public Control {
 
     bool Create(Window& parent, const CreateArgs& args);
 
+    // While held, the box takes no input that changes its text (typing, deleting, pasting,
+    // cutting, undoing, by keys, menu or input method); its caret, selection and copy still
+    // answer, and it looks as always. SetText still changes it. Off at creation.
+    void HoldInput(bool held);
+
     std::optional<LRESULT> OnReflected(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
@@ -32,6 +37,7 @@ class EditBox final : public Control {
 
     Argb textColour = 0;
     Argb borderColour = 0;
+    bool inputHeld = false;
 };
 
 }  // namespace zandrel::ui

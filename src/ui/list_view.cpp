@@ -18,6 +18,36 @@ bool IsHeaderSizing(UINT code) {
            code == HDN_DIVIDERDBLCLICKA;
 }
 
+// The messages through which the user changes the list's selection or view: the mouse's
+// buttons over the rows and the scroll bars, the wheel, the keys (arrows, type-ahead) and the
+// menu key. Tab, Esc and the window's key commands are taken before the list sees them.
+bool IsUserInput(UINT message) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK:
+        case WM_XBUTTONDOWN:
+        case WM_XBUTTONUP:
+        case WM_XBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+        case WM_KEYDOWN:
+        case WM_CHAR:
+        case WM_CONTEXTMENU:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool ListView::Create(Window& parent, const CreateArgs& args) {
@@ -280,6 +310,9 @@ std::string ListView::CellText(int row, int column) const {
 }
 
 std::optional<LRESULT> ListView::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (inputHeld && IsUserInput(message)) {
+        return 0;
+    }
     switch (message) {
         case WM_KEYDOWN:
             if (wParam != VK_RETURN) {

@@ -87,6 +87,10 @@ class ListView final : public Control {
     void FillWidthWithColumn(int column);
     // Redraws the whole list.
     void Redraw() const;
+    // While held, the list takes no mouse button, wheel or key input (its scroll bar's
+    // included): its selection and its view stay as they are, and it neither takes the focus
+    // nor raises its events; the program's own calls still change it. Off at creation.
+    void HoldInput(bool held) { inputHeld = held; }
 
     [[nodiscard]] int RowCount() const;
     // The selected row from 1; 0 when no row is selected.
@@ -133,6 +137,7 @@ class ListView final : public Control {
     int boldRow = 0;
     int markedRow = 0;
     UniqueImageList markSlot;
+    bool inputHeld = false;
     COLORREF textColour = 0;
     COLORREF unfocusedSelectionColour = 0;
     mutable UniqueFont boldFont;

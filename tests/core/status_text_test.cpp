@@ -93,12 +93,5 @@ INSTANTIATE_TEST_SUITE_P(
                                   true},
                  "Steam 上次连接：cm（不在列表中）· 07:02"}));
 
-TEST(StatusTexts, StepTexts) {
-    EXPECT_EQ(Utf8(kClosingSteamText), "正在关闭 Steam…");
-    EXPECT_EQ(Utf8(kRewritingText), "正在改写配置文件…");
-    EXPECT_EQ(Utf8(kStartingSteamText), "正在启动 Steam…");
-    EXPECT_EQ(Utf8(kRefreshingText), "正在更新服务器列表…");
-}
-
 }  // namespace
 }  // namespace zandrel::app

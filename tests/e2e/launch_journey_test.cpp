@@ -4,6 +4,7 @@
 // and every file compared byte for byte with its golden copy.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
@@ -637,12 +638,12 @@ TEST_F(LaunchJourney, LinkedConfigurationFilesHaveTheirTargetsRewritten) {
 
 // --- Input that arrives while the launch waits.
 
-TEST_F(LaunchJourney, RowChosenDuringTheFirstWaitIsTheOneWritten) {
+TEST_F(LaunchJourney, RowClickedDuringTheFirstWaitIsNotTaken) {
     ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
     ASSERT_NO_FATAL_FAILURE(StartRunningClient());
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     // One batch: the clicks after the launch click wait in the queue until the launch
-    // dispatches them during its first wait.
+    // dispatches them during its first wait, when the list takes no clicks.
     ASSERT_TRUE(InputBatch()
                     .Click(list, RowPoint(kHongKong))
                     .Click(button, ClientCentre(button))
@@ -650,7 +651,7 @@ TEST_F(LaunchJourney, RowChosenDuringTheFirstWaitIsTheOneWritten) {
                     .Send());
 
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
-    ExpectInstallation(kTokyo);
+    ExpectInstallation(kHongKong);
     EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
 }
 
@@ -659,10 +660,10 @@ TEST_F(LaunchJourney, ClickOnTheButtonDuringTheLaunchIsIgnored) {
     ASSERT_NO_FATAL_FAILURE(StartRunningClient());
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
-    // During the first wait the user types new parameters and clicks again (a little to the
-    // side, so that the two clicks are no double click). A second launch run inside the first
-    // would save the new parameters; the ignored click leaves those of the first click saved,
-    // while the command line takes the text as it is after the waits.
+    // During the first wait the user tries to type new parameters and clicks again (a little
+    // to the side, so that the two clicks are no double click). A second launch run inside the
+    // first would save new parameters; the ignored click leaves those of the first click saved,
+    // and the command line takes them too.
     const RECT bounds = [this] {
         RECT rect{};
         ::GetClientRect(button, &rect);
@@ -679,9 +680,217 @@ TEST_F(LaunchJourney, ClickOnTheButtonDuringTheLaunchIsIgnored) {
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
     EXPECT_EQ(Masked(app.ReadFile(kSettingsFile)),
               SettingsAfterLaunch(kDefaultParameters, kHongKong.name));
-    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, "-second", steamPath));
+    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
     EXPECT_EQ(SteamProcesses().size(), 1u);
     ExpectInstallation(kHongKong);
+}
+
+// --- A launch is the choice of its click: a config.vdf and many large companions, so that the
+// rewrite takes a while, and the user's clicks, wheel and typing as soon as the status line
+// says that the files are being rewritten.
+
+constexpr int kLargeCompanions = 24;
+constexpr size_t kLargeCompanionBytes = size_t{3} << 20;
+
+constexpr wchar_t kClosingSteamText[] = L"正在关闭 Steam…";
+constexpr wchar_t kRewritingText[] = L"正在改写配置文件…";
+constexpr wchar_t kStartingSteamText[] = L"正在启动 Steam…";
+
+// Lines that no rewrite replaces, some megabytes of them.
+std::string Filler() {
+    const std::string line = "\t\t\t\t\t\t\"LastPingValue\"\t\t\"24\"\n";
+    std::string filler;
+    filler.reserve(kLargeCompanionBytes + line.size());
+    while (filler.size() < kLargeCompanionBytes) {
+        filler += line;
+    }
+    return filler;
+}
+
+std::wstring LargeCompanion(int number) {
+    return L"config\\" + std::to_wstring(number) + L".config.vdf.async";
+}
+
+// One notch of the mouse wheel towards the user, wherever the pointer is.
+bool TurnWheel() {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+    return ::SendInput(1, &input, sizeof(input)) == 1;
+}
+
+// The window text of `window` in one message, so that a text that changes meanwhile is read
+// whole (or not at all); empty when the window does not answer.
+std::wstring WholeWindowText(HWND window) {
+    std::wstring text(1024, L'\0');
+    DWORD_PTR copied = 0;
+    if (::SendMessageTimeoutW(window, WM_GETTEXT, text.size(),
+                              reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                              &copied) == 0) {
+        copied = 0;
+    }
+    text.resize(copied);
+    return text;
+}
+
+std::string Joined(const std::vector<std::wstring>& texts) {
+    std::string joined;
+    for (const std::wstring& text : texts) {
+        joined += "\n  \"" + Narrow(text) + "\"";
+    }
+    return joined;
+}
+
+class LaunchChoiceJourney : public LaunchJourney {
+  protected:
+    void SetUp() override {
+        LaunchJourney::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(Install({{L"config\\config.vdf", "config-crlf", true}}));
+        const std::string large = Golden("config-lf.vdf") + Filler();
+        for (int number = 1; number <= kLargeCompanions; ++number) {
+            ASSERT_TRUE(steam.WriteFile(LargeCompanion(number), large));
+        }
+        // A client that the program cannot end: the test ends it once the status line says
+        // that Steam is being closed, so that step is seen whatever the machine's speed.
+        ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+        ASSERT_TRUE(test_support::DenyTermination(clients.front().Handle()));
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+        topRowBefore = ListView_GetTopIndex(list);
+    }
+
+    // Launches with Enter in the list, which keeps the focus and the mouse pointer, and plays
+    // the user while the status line shows each step: once the files are being rewritten, the
+    // arrow and End keys and the wheel in the list, a click on Tokyo's row, a click into the
+    // parameters box, Ctrl+A and new text. Returns the status line's texts from the first step
+    // on, in order, until the program ends or shows a box.
+    std::vector<std::wstring> LaunchAndPlayTheUser() {
+        std::vector<std::wstring> shown;
+        bool stepsBegun = false;
+        bool played = false;
+        EXPECT_EQ(ScreenPixel(edit, EmptyPartOfTheBox()), kWhite);
+        EXPECT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == list; }));
+        PressKey(VK_RETURN);
+        const bool ended = WaitUntil(
+            [&] {
+                if (!program->IsRunning() ||
+                    !TopLevelWindows(program->ProcessId(), L"#32770").empty()) {
+                    return true;
+                }
+                const std::wstring text = WholeWindowText(status);
+                stepsBegun = stepsBegun || text == kClosingSteamText;
+                // An empty text: the window is going, or did not answer in time.
+                if (!stepsBegun || text.empty() || !::IsWindow(status) ||
+                    (!shown.empty() && shown.back() == text)) {
+                    return false;
+                }
+                shown.push_back(text);
+                if (text == kClosingSteamText) {
+                    clients.front().Terminate();
+                } else if (text == kStartingSteamText) {
+                    boxPixelWhileStarting = ScreenPixel(edit, EmptyPartOfTheBox());
+                } else if (text == kRewritingText && !played) {
+                    played = true;
+                    EXPECT_TRUE(InputBatch().Key(VK_DOWN).Key(VK_DOWN).Key(VK_END).Send());
+                    EXPECT_TRUE(TurnWheel());
+                    EXPECT_TRUE(InputBatch().Click(list, RowPoint(kTokyo)).Send());
+                    EXPECT_TRUE(InputBatch()
+                                    .Click(edit, ClientCentre(edit))
+                                    .Key('A', {VK_CONTROL})
+                                    .Text(L"-typed during the launch")
+                                    .Send());
+                }
+                return false;
+            },
+            120000);
+        EXPECT_TRUE(ended) << "the launch did not end";
+        EXPECT_TRUE(played) << "the files were not seen being rewritten";
+        return shown;
+    }
+
+    // config.vdf and every large companion hold Hong Kong's servers and host, and the config
+    // folder holds no other file.
+    void ExpectHongKongEverywhere() const {
+        EXPECT_EQ(steam.ReadFile(L"config\\config.vdf"), Golden("config-crlf.hong-kong.vdf"));
+        const std::string filler = Filler();
+        const std::string hongKong = Golden("config-lf.hong-kong.vdf") + filler;
+        const std::string tokyo = Golden("config-lf.tokyo.vdf") + filler;
+        std::vector<std::wstring> expectedNames{L"config.vdf", L"config.vdf.async.d"};
+        for (int number = 1; number <= kLargeCompanions; ++number) {
+            const std::wstring name = LargeCompanion(number);
+            const std::optional<std::string> bytes = steam.ReadFile(name);
+            // Compared whole, reported short: the files are megabytes long.
+            EXPECT_TRUE(bytes == hongKong) << Narrow(name) << " holds "
+                                           << (!bytes            ? "nothing"
+                                               : *bytes == tokyo ? "Tokyo's servers"
+                                                                 : "other bytes");
+            expectedNames.push_back(name.substr(kConfig.size()));
+        }
+        std::vector<std::wstring> names = steam.Names(L"config");
+        std::sort(names.begin(), names.end());
+        std::sort(expectedNames.begin(), expectedNames.end());
+        EXPECT_EQ(names, expectedNames);
+    }
+
+    // A point of the parameters box right of its text.
+    [[nodiscard]] POINT EmptyPartOfTheBox() const {
+        RECT client{};
+        ::GetClientRect(edit, &client);
+        return POINT{client.right - 3, client.bottom / 2};
+    }
+
+    static constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
+    int topRowBefore = 0;
+    COLORREF boxPixelWhileStarting = CLR_INVALID;
+};
+
+// Every file gets the region of the click, the saved parameters are those on Steam's command
+// line, and the status line shows the three steps in order, one after the other.
+TEST_F(LaunchChoiceJourney, ClicksAndTypingDuringTheRewriteChangeNothingOfTheLaunch) {
+    const std::vector<std::wstring> shown = LaunchAndPlayTheUser();
+    EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+    const std::vector<std::wstring> steps = {kClosingSteamText, kRewritingText, kStartingSteamText};
+    EXPECT_EQ(shown, steps) << "the status line showed:" << Joined(shown);
+    // Held still, the box looks as always.
+    EXPECT_EQ(boxPixelWhileStarting, kWhite);
+    ExpectHongKongEverywhere();
+    EXPECT_EQ(Masked(app.ReadFile(kSettingsFile)),
+              SettingsAfterLaunch(kDefaultParameters, kHongKong.name));
+    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
+}
+
+// The same input on a launch that stops at its last step: while its box is open the window
+// still shows the choice of the click, and once it is closed the list and the box take input
+// again.
+TEST_F(LaunchChoiceJourney, ListAndParametersTakeNoInputUntilTheLaunchHasStopped) {
+    ASSERT_TRUE(registry.Set(L"SteamExe", steam.File(L"missing.exe")));
+    const std::vector<std::wstring> shown = LaunchAndPlayTheUser();
+    HWND box = WaitForMessageBox(program->ProcessId());
+    ASSERT_NE(box, nullptr) << "no box";
+    EXPECT_EQ(ReadMessageBox(box).title, kStartFailedBox.title);
+    EXPECT_EQ(shown,
+              (std::vector<std::wstring>{kClosingSteamText, kRewritingText, kStartingSteamText}))
+        << "the status line showed:" << Joined(shown);
+    EXPECT_EQ(WindowText(status), kStartingSteamText);
+    RemoteListView rows(list);
+    EXPECT_EQ(rows.SelectedRow(), kHongKong.row);
+    EXPECT_EQ(ListView_GetTopIndex(list), topRowBefore) << "the list scrolled";
+    EXPECT_EQ(WindowText(edit), text::Widen(kDefaultParameters));
+    const std::optional<Box> closed = CloseNextBox();
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_EQ(closed->text, kStartFailedBox.text);
+
+    ExpectHongKongEverywhere();
+    EXPECT_EQ(Masked(app.ReadFile(kSettingsFile)),
+              SettingsAfterLaunch(kDefaultParameters, kHongKong.name));
+    EXPECT_FALSE(steam.Exists(kRecordFile)) << "a client was started";
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kTokyo));
+    ASSERT_NO_FATAL_FAILURE(TypeParameters(L"-after the launch"));
+    ExpectOpenAndResponsive();
 }
 
 // --- Closing the window while the launch runs: the close waits for the launch's end.

@@ -113,7 +113,10 @@ class LaunchSteamJourney : public ::testing::Test {
         std::replace(path.begin(), path.end(), L'\\', L'/');
         return path;
     }
-    LaunchOutcome Launch() { return LaunchSteam(window, catalogue, settings, settingsPath); }
+    // A click: the choice is what the window shows at this moment.
+    LaunchOutcome Launch() {
+        return LaunchSteam(window.Choice(), window, catalogue, settings, settingsPath);
+    }
     std::optional<std::string> ConfigFile(const std::wstring& name) const {
         return ReadBytes(configFolder + L"\\" + name);
     }
@@ -150,16 +153,15 @@ class LaunchSteamJourney : public ::testing::Test {
 };
 
 TEST_F(LaunchSteamJourney, StartsTheClientWithTheRewrittenConfiguration) {
-    // The parameters change during the waits: the saved ones are those of the click, the
-    // command line takes those read after the second wait.
-    window.parameters = {"-udp -nofriendsui", "-tcp  \"-x\""};
+    window.parameters = "-tcp  \"-x\"";
     const std::string before = LocalTimeText();
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     const std::string after = LocalTimeText();
     EXPECT_THAT(window.messages, IsEmpty());
     EXPECT_TRUE(running->WaitForEnd());
     ExpectConfigFiles(kConfigHongKong);
-    EXPECT_EQ(test_support::WithLaunchTimeMasked(SavedSettings()), kSavedLaunch);
+    EXPECT_EQ(test_support::WithLaunchTimeMasked(SavedSettings()),
+              test_support::SettingsAfterLaunch("-tcp  \"-x\"", kHongKong));
     const std::string stored = test_support::LaunchTimeOf(SavedSettings());
     EXPECT_TRUE(before <= stored && stored <= after) << stored;
 
@@ -172,7 +174,7 @@ TEST_F(LaunchSteamJourney, StartsTheClientWithTheRewrittenConfiguration) {
 // The parameters are the program's text (code page 936); the client sees them in UTF-16,
 // whatever the system's code page.
 TEST_F(LaunchSteamJourney, ChineseParametersReachTheClientAsTyped) {
-    window.parameters = {"-language \xBC\xF2\xCC\xE5\xD6\xD0\xCE\xC4 -x"};  // 简体中文
+    window.parameters = "-language \xBC\xF2\xCC\xE5\xD6\xD0\xCE\xC4 -x";  // 简体中文
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
     ASSERT_FALSE(started.empty());
@@ -180,17 +182,28 @@ TEST_F(LaunchSteamJourney, ChineseParametersReachTheClientAsTyped) {
 }
 
 TEST_F(LaunchSteamJourney, EmptyParametersEndTheCommandLineWithABlank) {
-    window.parameters = {""};
+    window.parameters = "";
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
     const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + L" ");
 }
 
-TEST_F(LaunchSteamJourney, RowChosenDuringTheFirstWaitIsWritten) {
-    window.onPump = [this] { window.selectedRow = 2; };
+// Another row and other parameters while the launch waits and reads the catalogue: every file
+// gets the region of the click, and Steam starts with the parameters saved at the click.
+TEST_F(LaunchSteamJourney, ChoiceOfTheClickHoldsWhateverTheWindowShowsLater) {
+    window.onPump = [this] {
+        window.selectedRow = 2;
+        window.parameters = "-changed";
+    };
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
-    ExpectConfigFiles(kConfigMadrid);
+    EXPECT_GT(window.pumpCount, 0);
+    EXPECT_THAT(window.messages, IsEmpty());
+    ExpectConfigFiles(kConfigHongKong);
+    EXPECT_EQ(test_support::WithLaunchTimeMasked(SavedSettings()), kSavedLaunch);
+    const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + L" -udp -nofriendsui");
 }
 
 TEST_F(LaunchSteamJourney, ClickDuringALaunchIsIgnored) {
@@ -201,7 +214,7 @@ TEST_F(LaunchSteamJourney, ClickDuringALaunchIsIgnored) {
     window.onPump = [&] {
         if (!clicked) {
             clicked = true;
-            nested = LaunchSteam(window, catalogue, settings, settingsPath);
+            nested = LaunchSteam(window.Choice(), window, catalogue, settings, settingsPath);
         }
     };
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);

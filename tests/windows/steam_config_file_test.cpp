@@ -59,12 +59,9 @@ const ShownMessage kWriteFailedBox{"\xD0\xB4\xB3\xF6\xCA\xA7\xB0\xDC",
 
 class RewriteSteamConfigFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(catalogue.LoadText(data::kCatalogueText));
-        window.rows = {std::string(kHongKong), std::string(kTokyo)};
-        window.selectedRow = 1;
-    }
+    void SetUp() override { ASSERT_TRUE(catalogue.LoadText(data::kCatalogueText)); }
     IniDocument catalogue;
+    std::string region{kHongKong};
     FakeLaunchWindow window;
     TempFolder folder;
     const std::wstring path = folder / L"config.vdf";
@@ -72,7 +69,7 @@ class RewriteSteamConfigFile : public ::testing::Test {
 
 TEST_F(RewriteSteamConfigFile, RewritesTheSelectedRegion) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWritten);
+    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kWritten);
     const auto written = ReadBytes(path);
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, kHongKongText);
@@ -80,28 +77,17 @@ TEST_F(RewriteSteamConfigFile, RewritesTheSelectedRegion) {
     EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre(L"config.vdf"));
 }
 
-TEST_F(RewriteSteamConfigFile, RegionIsReadOnceAtTheStart) {
+TEST_F(RewriteSteamConfigFile, RewritesTheRegionItIsGiven) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
-    // The catalogue lookups do not reach the window, so the selection is only read once.
-    int reads = 0;
-    struct CountingWindow : FakeLaunchWindow {
-        int* reads;
-        int SelectedRegionRow() override {
-            ++*reads;
-            return 2;
-        }
-    } counting;
-    counting.rows = window.rows;
-    counting.reads = &reads;
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, counting), RewriteOutcome::kWritten);
-    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(RewriteSteamConfig(path, catalogue, kTokyo, window), RewriteOutcome::kWritten);
     EXPECT_EQ(ReadBytes(path), kTokyoText);
+    EXPECT_THAT(window.messages, IsEmpty());
 }
 
 TEST_F(RewriteSteamConfigFile, ReadOnlyFileIsRewrittenAndLeftWritable) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
     ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWritten);
+    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kWritten);
     EXPECT_EQ(ReadBytes(path), kHongKongText);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
@@ -117,7 +103,8 @@ TEST_F(RewriteSteamConfigFile, ReadOnlyFileThatCannotBeReplacedStaysReadOnly) {
     {
         HeldByAnotherProcess holder(path, true);
         ASSERT_TRUE(holder.Holding());
-        EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWriteFailed);
+        EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window),
+                  RewriteOutcome::kWriteFailed);
     }
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     EXPECT_EQ(::GetFileAttributesW(path.c_str()), before);
@@ -133,7 +120,7 @@ TEST_F(RewriteSteamConfigFile, FileOverTheSizeLimitShowsTheBoxAndStaysAsItWas) {
     ASSERT_TRUE(MakeSparseFile(path, size));
     WIN32_FILE_ATTRIBUTE_DATA before{};
     ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &before));
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kReadFailed);
+    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kReadFailed);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     WIN32_FILE_ATTRIBUTE_DATA after{};
     ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &after));
@@ -168,7 +155,7 @@ TEST_F(RewriteSteamConfigFile, RewriteThatRunsOutOfMemoryShowsTheBoxAndKeepsTheF
         lines.append(line);
     }
     ASSERT_TRUE(WriteBytes(path, lines));
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWriteFailed);
+    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kWriteFailed);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     EXPECT_TRUE(ReadBytes(path) == lines) << "the file changed";
     EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre(L"config.vdf"));
@@ -186,7 +173,7 @@ TEST_F(RewriteSteamConfigFile, LinkedFileHasItsTargetRewrittenAndStaysALink) {
         const std::wstring link = links.File(L"config\\" + files::AsciiPath(name));
         ASSERT_TRUE(WriteBytes(target, kOriginal));
         ASSERT_TRUE(MakeUnixSymbolicLink(links.File(L"config"), "../moved/" + name, name));
-        EXPECT_EQ(RewriteSteamConfig(link, catalogue, window), RewriteOutcome::kWritten);
+        EXPECT_EQ(RewriteSteamConfig(link, catalogue, region, window), RewriteOutcome::kWritten);
         EXPECT_EQ(ReadBytes(target), kHongKongText);
         ASSERT_TRUE(WriteBytes(target, "through the link"));
         EXPECT_EQ(ReadBytes(link), "through the link") << "the link was replaced by a file";
@@ -204,7 +191,7 @@ TEST_F(RewriteSteamConfigFile, LinkWhoseTargetIsMissingShowsTheBoxAndStays) {
     ASSERT_TRUE(WriteBytes(links.File(L"moved\\config.vdf"), kOriginal));
     ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "moved/config.vdf", "config.vdf"));
     ASSERT_TRUE(::MoveFileW(links.File(L"moved").c_str(), links.File(L"unplugged").c_str()));
-    EXPECT_NE(RewriteSteamConfig(links.File(L"config.vdf"), catalogue, window),
+    EXPECT_NE(RewriteSteamConfig(links.File(L"config.vdf"), catalogue, region, window),
               RewriteOutcome::kWritten);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     ASSERT_TRUE(::MoveFileW(links.File(L"unplugged").c_str(), links.File(L"moved").c_str()));
@@ -224,21 +211,21 @@ TEST_F(RewriteSteamConfigFile, LeftoversOfAnEndedLaunchAreRemovedFirst) {
     for (const std::wstring& name : {dead, live, alike}) {
         ASSERT_TRUE(WriteBytes(folder / name, "partial"));
     }
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWritten);
+    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kWritten);
     EXPECT_EQ(ReadBytes(path), kHongKongText);
     EXPECT_THAT(FolderEntries(folder.Path()), UnorderedElementsAre(L"config.vdf", live, alike));
     EXPECT_EQ(ReadBytes(folder / live), "partial");
 }
 
 TEST_F(RewriteSteamConfigFile, MissingFileIsCreatedEmpty) {
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kWritten);
+    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kWritten);
     EXPECT_EQ(ReadBytes(path), std::string());
     EXPECT_THAT(window.messages, IsEmpty());
 }
 
 TEST_F(RewriteSteamConfigFile, MissingFolderShowsTheBox) {
     const std::wstring nowhere = folder / L"missing\\config.vdf";
-    EXPECT_EQ(RewriteSteamConfig(nowhere, catalogue, window), RewriteOutcome::kWriteFailed);
+    EXPECT_EQ(RewriteSteamConfig(nowhere, catalogue, region, window), RewriteOutcome::kWriteFailed);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     EXPECT_THAT(FolderEntries(folder.Path()), IsEmpty());
 }
@@ -249,7 +236,7 @@ TEST_F(RewriteSteamConfigFile, FileHeldByAnotherProcessStaysWhole) {
     holder.emplace(path, false);
     ASSERT_TRUE(holder->Holding());
 
-    const RewriteOutcome outcome = RewriteSteamConfig(path, catalogue, window);
+    const RewriteOutcome outcome = RewriteSteamConfig(path, catalogue, region, window);
     EXPECT_NE(outcome, RewriteOutcome::kWritten);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     holder.reset();  // lets the holder go, so the file can be read again
@@ -260,10 +247,10 @@ TEST_F(RewriteSteamConfigFile, FileHeldByAnotherProcessStaysWhole) {
 TEST_F(RewriteSteamConfigFile, NoRegionLeavesTheFileUntouched) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
     ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
-    for (int row : {0, 3}) {  // cleared selection; a row the list does not have
-        window.selectedRow = row;
+    // No name; a name the catalogue does not hold.
+    for (std::string_view name : {std::string_view(), std::string_view("\xCF\xE3")}) {
         window.messages.clear();
-        EXPECT_EQ(RewriteSteamConfig(path, catalogue, window), RewriteOutcome::kNoRegion);
+        EXPECT_EQ(RewriteSteamConfig(path, catalogue, name, window), RewriteOutcome::kNoRegion);
         EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     }
     EXPECT_EQ(ReadBytes(path), kOriginal);
@@ -285,7 +272,8 @@ TEST_F(RewriteSteamConfigFile, FullDiskKeepsTheOldFile) {
     const auto before = ReadBytes(fullPath);
     ASSERT_TRUE(before);
     // Not one block is free for the new content, which is longer than the old anyway.
-    EXPECT_EQ(RewriteSteamConfig(fullPath, catalogue, window), RewriteOutcome::kWriteFailed);
+    EXPECT_EQ(RewriteSteamConfig(fullPath, catalogue, region, window),
+              RewriteOutcome::kWriteFailed);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     EXPECT_EQ(ReadBytes(fullPath), before);
     EXPECT_THAT(FolderEntries(folderPath), ElementsAre(L"config.vdf"));

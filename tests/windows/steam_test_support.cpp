@@ -122,17 +122,13 @@ bool StandIn::WaitForEnd() const {
     return ::WaitForSingleObject(process.Get(), 10000) == WAIT_OBJECT_0;
 }
 
-std::string FakeLaunchWindow::RegionRowText(int row) {
-    if (row < 1 || static_cast<size_t>(row) > rows.size()) {
-        return {};
+LaunchChoice FakeLaunchWindow::Choice() const {
+    LaunchChoice choice;
+    if (selectedRow >= 1 && static_cast<size_t>(selectedRow) <= rows.size()) {
+        choice.regionName = rows[static_cast<size_t>(selectedRow) - 1];
     }
-    return rows[static_cast<size_t>(row) - 1];
-}
-
-std::string FakeLaunchWindow::ParametersText() {
-    const size_t index = std::min(parametersRead, parameters.size() - 1);
-    ++parametersRead;
-    return parameters[index];
+    choice.parameters = parameters;
+    return choice;
 }
 
 void FakeLaunchWindow::ShowMessage(std::string_view title,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/unique_handle.h"
+#include "steam/launch_steam.h"
 #include "steam/launch_window.h"
 #include "support/file_bytes.h"
 #include "support/launch_record.h"
@@ -82,29 +83,26 @@ struct ShownMessage {
     bool operator==(const ShownMessage&) const = default;
 };
 
-// A scripted window: rows, a selection and parameters that the test sets, a record of every
-// message box, and a hook run at every pump (to act as the user while the launch waits).
+// A scripted window: rows, a selection and parameters that the test sets (and may change from
+// the hooks, as the user would), a record of every message box and step, and a hook run at
+// every pump (to act as the user while the launch waits).
 class FakeLaunchWindow : public LaunchWindow {
   public:
-    int SelectedRegionRow() override { return selectedRow; }
-    std::string RegionRowText(int row) override;
-    std::string ParametersText() override;
     void ShowMessage(std::string_view title, std::string_view text, MessageIcon icon) override;
     void PumpPendingEvents() override;
     void ShowLaunchStep(LaunchStep step) override { steps.push_back(step); }
 
+    // What the window shows as chosen now, as the program takes it at the click.
+    [[nodiscard]] LaunchChoice Choice() const;
+
     std::vector<std::string> rows;
-    int selectedRow = 0;
-    // Handed out one after the other; the last one stays.
-    std::vector<std::string> parameters{"-udp -nofriendsui"};
+    int selectedRow = 0;  // from 1; 0: none
+    std::string parameters = "-udp -nofriendsui";
     std::vector<ShownMessage> messages;
     std::vector<LaunchStep> steps;  // every step shown, in order
     std::function<void()> onPump;
     std::function<void()> onMessage;  // run while the box is "open"
     int pumpCount = 0;
-
-  private:
-    size_t parametersRead = 0;
 };
 
 // Shared with the end-to-end journeys.
