@@ -85,9 +85,12 @@ if [ "$log_mb" -gt 0 ]; then
             "[2026-12-20 21:08:29] Client thinks it can connect via: UDP - yes, TCP - yes\r\n";
         my $block = $run x int(65536 / length $run);
         print $block for 1 .. $ARGV[0] * 16;' "$log_mb" >"$scratch/Steam/logs/connection_log.txt"
+    echo "connection log: $(stat -c %s "$scratch/Steam/logs/connection_log.txt") bytes" >&2
+fi
+if [ "$log_mb" -gt 0 ] || [ "$vdf_mb" -gt 0 ]; then
+    mkdir -p "$scratch/Steam"
     tools/wine-run.sh reg add "$steam_key" /v SteamPath /d "Z:${scratch//\//\\}\\Steam" /f \
         >/dev/null 2>&1
-    echo "connection log: $(stat -c %s "$scratch/Steam/logs/connection_log.txt") bytes" >&2
 else
     tools/wine-run.sh reg delete "$steam_key" /v SteamPath /f >/dev/null 2>&1 || true
 fi

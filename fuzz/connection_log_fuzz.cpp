@@ -3,7 +3,7 @@
 // transports, a stamp of digits in one of its two shapes, an endpoint that is an address or a
 // CM host, all of them pieces of the input, none holding a byte outside letters, digits and
 // ". : -" (the stamp's blank aside). A tail read from inside a file gives nothing that its
-// first line alone could give.
+// first line alone could give. The history of every connection agrees with the last one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -78,6 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     Check(inside, input);
     // Skipping the first line can only lose a completion, never make one.
     Require(whole.has_value() || !inside.has_value());
+    // The history hands out the same checked parts, ends with the last connection, and a
+    // sign-in ended elsewhere only after a connection, with a stamp of the input.
+    const steam::ConnectionHistory history = steam::ReadConnectionHistory(input, true);
+    for (const steam::ConnectionRecord& record : history.connections) {
+        Check(record.connection, input);
+    }
+    Require(history.connections.empty() ? !whole.has_value()
+                                        : whole == history.connections.back().connection);
+    if (history.loggedInElsewhere) {
+        Require(!history.connections.empty() && IsStampShape(*history.loggedInElsewhere) &&
+                input.find(*history.loggedInElsewhere) != std::string_view::npos);
+    }
     const size_t firstEnd = input.find('\n');
     if (firstEnd != std::string_view::npos) {
         Require(!steam::FindLastConnection(input.substr(0, firstEnd + 1), false).has_value());

@@ -40,9 +40,12 @@ void AttachTips() {
     ToolTips->Create(*MainWindow);
     ToolTips->AttachText(ParametersEdit->Handle(), kParametersTip);
     ToolTips->AttachTextSource(RegionList->Handle(), RegionListTip);
-    // The status line's whole text, where its two lines cut it short.
+    // The status line's whole text and the last connections; a step's text where it is cut.
     ToolTips->AttachTextSource(StatusLine->Handle(), [](POINT) {
-        return StatusLine->IsCutOff() ? StatusLine->Text() : std::string();
+        std::string tip = StatusTip();
+        return !tip.empty() && tip != StatusLine->Text() ? tip
+               : StatusLine->IsCutOff()                  ? StatusLine->Text()
+                                                         : std::string();
     });
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program_objects.h"
+#include "app/status_line.h"
 #include "data/server_catalogue.h"
 #include "net/region_figure.h"
 
@@ -156,8 +157,9 @@ std::string RegionListTip(POINT clientPoint) {
     if (cell->column == kFigureColumn) {
         return FigureMeaning(cell->row);
     }
-    return RegionList->IsCellCutOff(cell->row, cell->column) ? RegionList->CellText(cell->row)
-                                                             : std::string();
+    return WithConfiguredRegionTip(cell->row, RegionList->IsCellCutOff(cell->row, cell->column)
+                                                  ? RegionList->CellText(cell->row)
+                                                  : std::string());
 }
 
 void StopResponseRound() {

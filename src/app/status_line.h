@@ -1,18 +1,29 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The status line below the launch button: where Steam last connected, or what the program
 // is doing.
 namespace zandrel::app {
 
-// Shows what the status line says when no launch step is shown: the refresh's progress
-// (RefreshProgressText) while a refresh of the server list runs, else where Steam last connected,
-// read now from the connection log of the Steam folder that the registry names. Nothing while a
+// Marks the region that Steam's config.vdf points at in the region list, then shows what the
+// status line says when no launch step is shown: the refresh's progress (RefreshProgressText)
+// while a refresh of the server list runs, else the verdict on the launch remembered in the
+// settings and where Steam last connected, read now from the connection log of the Steam folder
+// that the registry names (two lines joined by CR LF where both are shown). Nothing while a
 // launch runs (its step stays).
 void ShowStatus();
 
 // Shows `text` (code page 936), a step of the program, until the next ShowStatus.
 void ShowStatusStep(std::string_view text);
+
+// The tip of what ShowStatus showed last: its whole text and the last connections; empty
+// while a step is shown.
+std::string StatusTip();
+
+// `tip` of the region list's row `row` (from 1), with "Steam 的配置文件指向此地区" after it for
+// the row of the region that config.vdf points at.
+std::string WithConfiguredRegionTip(int row, std::string tip);
 
 }  // namespace zandrel::app

@@ -61,11 +61,4 @@ std::string LastConnectionText(const std::optional<steam::LoggedConnection>& las
     return text;
 }
 
-std::string SteamLogText(const steam::SteamLog& log, const IniDocument& catalogue) {
-    if (log.access == steam::LogAccess::kUnreadable) {
-        return std::string(kUnreadableLogText);
-    }
-    return LastConnectionText(log.last, catalogue);
-}
-
 }  // namespace zandrel::app

@@ -45,8 +45,4 @@ std::string ConnectionSiteName(const steam::LoggedConnection& connection,
 std::string LastConnectionText(const std::optional<steam::LoggedConnection>& last,
                                const IniDocument& catalogue);
 
-// The status line for what Steam's logs show: "无法读取 Steam 的连接记录" for a current log
-// that could not be read, else LastConnectionText of the last connection.
-std::string SteamLogText(const steam::SteamLog& log, const IniDocument& catalogue);
-
 }  // namespace zandrel::app

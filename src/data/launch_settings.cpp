@@ -1,5 +1,7 @@
 #include "data/launch_settings.h"
 
+#include "text/calendar_time.h"
+
 namespace zandrel::data {
 
 namespace {
@@ -25,6 +27,23 @@ bool SaveLaunchParameters(IniDocument& settings,
                           std::string_view parameters) {
     (void)settings.SetValue(kSettingsSection, kParameterKey, parameters);
     return settings.SaveFile(path);
+}
+
+bool SaveRememberedLaunch(IniDocument& settings,
+                          files::PathView path,
+                          const RememberedLaunch& launch) {
+    (void)settings.SetValue(kLaunchSection, kLaunchRegionKey, launch.region);
+    (void)settings.SetValue(kLaunchSection, kLaunchTimeKey, launch.time);
+    return settings.SaveFile(path);
+}
+
+std::optional<RememberedLaunch> StoredLaunch(const IniDocument& settings) {
+    RememberedLaunch launch{settings.GetValue(kLaunchSection, kLaunchRegionKey),
+                            settings.GetValue(kLaunchSection, kLaunchTimeKey)};
+    if (launch.region.empty() || !text::CalendarSeconds(launch.time)) {
+        return std::nullopt;
+    }
+    return launch;
 }
 
 }  // namespace zandrel::data

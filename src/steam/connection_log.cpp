@@ -14,6 +14,12 @@ constexpr std::string_view kLocalAddressStart = " local address (";
 constexpr std::string_view kLogOnResponseStart = "RecvMsgClientLogOnResponse() : [U:1:";
 constexpr std::string_view kLogOnResponseOk = "] 'OK'";
 constexpr std::string_view kAccountStart = "U:1:";
+constexpr std::string_view kAnonymousStart = "A:1:";
+constexpr std::string_view kDisconnectedStart = "ConnectionDisconnected('";
+constexpr std::string_view kReasonsBetween = "') : '";
+constexpr std::string_view kLoggedOffStart = "RecvMsgClientLoggedOff('";
+constexpr std::string_view kLoggedOffEnd = "')";
+constexpr std::string_view kLoggedInElsewhere = "Logged In Elsewhere";
 constexpr std::string_view kLoggedOnState = "Logged On";
 constexpr std::string_view kCmDomain = ".steamserver.net";
 constexpr std::array<std::string_view, 3> kTransports = {"WebSocket", "TCP", "UDP"};
@@ -119,6 +125,20 @@ bool IsStatePart(std::string_view text, std::string_view& state) {
     return true;
 }
 
+// "U:1:<n>" (an account) or "A:1:<n>:<n>" (an anonymous session).
+bool IsAccount(std::string_view text) {
+    if (text.substr(0, kAccountStart.size()) == kAccountStart) {
+        return AllDigits(text.substr(kAccountStart.size()), kMaxNumberLength);
+    }
+    if (text.substr(0, kAnonymousStart.size()) != kAnonymousStart) {
+        return false;
+    }
+    text.remove_prefix(kAnonymousStart.size());
+    const size_t colon = text.find(':');
+    return colon != std::string_view::npos && AllDigits(text.substr(0, colon), kMaxNumberLength) &&
+           AllDigits(text.substr(colon + 1), kMaxNumberLength);
+}
+
 // One line split into its parts; the event is the rest after the bracketed parts.
 struct LogLine {
     std::string_view stamp;
@@ -162,9 +182,7 @@ LogLine SplitLine(std::string_view line) {
         rest = probe;
     }
     probe = rest;
-    if (std::optional<std::string_view> inside = TakeBracket(probe);
-        inside && inside->substr(0, kAccountStart.size()) == kAccountStart &&
-        AllDigits(inside->substr(kAccountStart.size()), kMaxNumberLength)) {
+    if (std::optional<std::string_view> inside = TakeBracket(probe); inside && IsAccount(*inside)) {
         rest = probe;
     }
     parts.event = rest;
@@ -321,16 +339,80 @@ bool IsSignIn(const LogLine& line) {
     return AllDigits(event, kMaxNumberLength);
 }
 
+// A reason of a disconnection or log-off: letters, digits and single inner blanks.
+bool IsReason(std::string_view reason) {
+    if (reason.empty() || reason.size() > kMaxWordLength || reason.front() == ' ' ||
+        reason.back() == ' ') {
+        return false;
+    }
+    for (size_t i = 0; i < reason.size(); ++i) {
+        const char c = reason[i];
+        if (!IsLetter(c) && !IsDigit(c) && !(c == ' ' && reason[i + 1] != ' ')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "RecvMsgClientLoggedOff('<reason>')": the reason.
+std::optional<std::string_view> LoggedOffReason(std::string_view event) {
+    if (!event.starts_with(kLoggedOffStart) || !event.ends_with(kLoggedOffEnd)) {
+        return std::nullopt;
+    }
+    event.remove_prefix(kLoggedOffStart.size());
+    event.remove_suffix(kLoggedOffEnd.size());
+    if (!IsReason(event)) {
+        return std::nullopt;
+    }
+    return event;
+}
+
+// "ConnectionDisconnected('<reason>') : '<reason>' (<a.b.c.d:port>, <transport>)": the
+// address and transport of the connection lost.
+std::optional<Attempt> Disconnection(std::string_view event) {
+    if (!event.starts_with(kDisconnectedStart)) {
+        return std::nullopt;
+    }
+    event.remove_prefix(kDisconnectedStart.size());
+    const size_t between = event.find(kReasonsBetween);
+    if (between == std::string_view::npos || !IsReason(event.substr(0, between))) {
+        return std::nullopt;
+    }
+    event.remove_prefix(between + kReasonsBetween.size());
+    const size_t open = event.find("' (");
+    if (open == std::string_view::npos || !IsReason(event.substr(0, open)) || event.back() != ')') {
+        return std::nullopt;
+    }
+    const std::string_view inside = event.substr(open + 3, event.size() - open - 4);
+    const size_t comma = inside.find(", ");
+    if (comma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const Attempt lost{inside.substr(0, comma), inside.substr(comma + 2)};
+    if (!IsAddressEndpoint(lost.endpoint) || !IsTransport(lost.transport)) {
+        return std::nullopt;
+    }
+    return lost;
+}
+
 }  // namespace
 
 std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool startsAtLine) {
+    ConnectionHistory history = ReadConnectionHistory(tail, startsAtLine);
+    if (history.connections.empty()) {
+        return std::nullopt;
+    }
+    return std::move(history.connections.back().connection);
+}
+
+ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine) {
     if (!startsAtLine) {
         const size_t firstEnd = tail.find('\n');
         tail = firstEnd == std::string_view::npos ? std::string_view() : tail.substr(firstEnd + 1);
     }
-    std::optional<LoggedConnection> last;
+    ConnectionHistory history;
     std::optional<Attempt> pending;  // the latest Connect() since the latest completion
-    bool awaitingSignIn = false;     // no connection attempt since `last` completed
+    bool awaitingSignIn = false;     // no connection attempt since the last one completed
     for (size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
         std::string_view line = tail.substr(0, end);
         tail.remove_prefix(end + 1);
@@ -342,7 +424,7 @@ std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool s
             pending = attempt;
             awaitingSignIn = false;
         } else if (std::optional<Attempt> completion = Completion(parts.event)) {
-            LoggedConnection& made = last.emplace();
+            LoggedConnection& made = history.connections.emplace_back().connection;
             if (pending && pending->transport == completion->transport) {
                 made.endpoint = pending->endpoint;
             }
@@ -351,11 +433,29 @@ std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool s
             made.stamp = parts.stamp;
             pending.reset();
             awaitingSignIn = true;
-        } else if (awaitingSignIn && IsSignIn(parts)) {
-            last->signedIn = true;
+            history.loggedInElsewhere.reset();
+        } else if (history.connections.empty()) {
+            continue;
+        } else if (std::optional<std::string_view> reason = LoggedOffReason(parts.event)) {
+            // Checked before the sign-in: the log-off line itself is written in "Logged On".
+            if (*reason == kLoggedInElsewhere) {
+                history.loggedInElsewhere = std::string(parts.stamp);
+            } else {
+                history.loggedInElsewhere.reset();
+            }
+        } else if (std::optional<Attempt> lost = Disconnection(parts.event)) {
+            ConnectionRecord& last = history.connections.back();
+            if (lost->endpoint == last.connection.address) {
+                last.disconnected = true;
+            }
+        } else if (IsSignIn(parts)) {
+            if (awaitingSignIn) {
+                history.connections.back().connection.signedIn = true;
+            }
+            history.loggedInElsewhere.reset();
         }
     }
-    return last;
+    return history;
 }
 
 }  // namespace zandrel::steam

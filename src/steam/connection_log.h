@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Steam's own connection log (<SteamPath>\logs\connection_log.txt): where the client last
 // connected. The log is outside input, so only lines of a strict grammar are used and only
@@ -30,6 +31,27 @@ struct LoggedConnection {
     friend bool operator==(const LoggedConnection&, const LoggedConnection&) = default;
 };
 
+// One completed connection and what followed it before the next one completed.
+struct ConnectionRecord {
+    LoggedConnection connection;
+    // True when a "ConnectionDisconnected(...)" line with the connection's address followed.
+    bool disconnected = false;
+
+    friend bool operator==(const ConnectionRecord&, const ConnectionRecord&) = default;
+};
+
+// What a log shows of Steam's connections.
+struct ConnectionHistory {
+    std::vector<ConnectionRecord> connections;  // every completed connection, oldest first
+    // The stamp as written ("" for a line without one) of a
+    // "RecvMsgClientLoggedOff('Logged In Elsewhere')" line when that is the last sign-in state
+    // after the last completed connection (no sign-in and no other log-off after it); else
+    // nullopt.
+    std::optional<std::string> loggedInElsewhere;
+
+    friend bool operator==(const ConnectionHistory&, const ConnectionHistory&) = default;
+};
+
 // How far the reading of a Steam installation's log got.
 enum class LogAccess {
     kNoSteamPath,  // the registry names no Steam folder
@@ -40,7 +62,7 @@ enum class LogAccess {
 // What the logs of a Steam installation show.
 struct SteamLog {
     LogAccess access = LogAccess::kRead;
-    std::optional<LoggedConnection> last;  // only when `access` is kRead
+    ConnectionHistory history;  // empty unless `access` is kRead
 };
 
 // The most that is read of the end of each log file: 1 MiB holds many runs of Steam.
@@ -52,13 +74,20 @@ inline constexpr size_t kConnectionLogTailBytes = size_t{1} << 20;
 // skipped. Lines end with LF (a CR before it is dropped); a last line without an LF is still
 // being written and is skipped. nullopt when no line of `tail` is a completed connection.
 //
-// A line is "[<stamp>] [<state>, <n>, <n>] [U:1:<account>] <event>" where each bracketed part
-// may be missing; the stamp is "YYYY-MM-DD hh:mm:ss" or "hh:mm:ss", its date a day of the
+// A line is "[<stamp>] [<state>, <n>, <n>] [U:1:<account>] <event>" (or "[A:1:<n>:<n>]" for an
+// anonymous session) where each bracketed part may be missing; the stamp is "YYYY-MM-DD hh:mm:ss" or "hh:mm:ss", its date a day of the
 // calendar in 1970 or later and its time of hours 0-23, minutes and seconds 0-59.
 // Events used: "Connect() starting connection (<quality>, <endpoint>, <transport>)",
 // "ConnectionCompleted() (<a.b.c.d:port>, <transport>)" with or without a following
 // " local address (...)" (never handed out), and the sign-in lines. Every other line, and
 // every line with anything out of its grammar, is skipped.
 std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool startsAtLine);
+
+// Every completed connection of `tail` (read as FindLastConnection reads it), each with
+// whether a "ConnectionDisconnected('<reason>') : '<reason>' (<a.b.c.d:port>, <transport>)"
+// line of its address followed before the next completion, and whether the last sign-in
+// state after the last one is "RecvMsgClientLoggedOff('Logged In Elsewhere')". A sign-in line
+// or a "RecvMsgClientLoggedOff('<other reason>')" after that line ends that state.
+ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine);
 
 }  // namespace zandrel::steam

@@ -100,7 +100,7 @@ std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
 
 SteamLog ReadSteamLog(std::wstring_view steamPath) {
     if (steamPath.empty()) {
-        return {.access = LogAccess::kNoSteamPath, .last = std::nullopt};
+        return {.access = LogAccess::kNoSteamPath, .history = {}};
     }
     SteamLog log;
     for (std::wstring_view name : kLogNames) {
@@ -110,11 +110,12 @@ SteamLog ReadSteamLog(std::wstring_view steamPath) {
         const std::optional<FileTail> tail = ReadFileTail(path, kConnectionLogTailBytes);
         if (!tail) {
             if (name == kLogNames.front() && !IsAbsentOrFolder(path)) {
-                return {.access = LogAccess::kUnreadable, .last = std::nullopt};
+                return {.access = LogAccess::kUnreadable, .history = {}};
             }
             continue;
         }
-        if ((log.last = FindLastConnection(tail->bytes, tail->startsAtLine))) {
+        log.history = ReadConnectionHistory(tail->bytes, tail->startsAtLine);
+        if (!log.history.connections.empty()) {
             break;
         }
     }

@@ -30,7 +30,7 @@ struct FileTail {
 std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes);
 
 // What the logs of the Steam installation in `steamPath` (the folder as the registry names
-// it) show: FindLastConnection over the last kConnectionLogTailBytes of
+// it) show: ReadConnectionHistory over the last kConnectionLogTailBytes of
 // logs\connection_log.txt, or when that file is missing (or a folder) or shows no connection,
 // of logs\connection_log.previous.txt, which holds the part that Steam rotated out. A current
 // log that exists but cannot be opened or read (held without sharing, locked, a link) gives

@@ -7,6 +7,7 @@
 #include "data/launch_settings.h"
 #include "steam/event_wait.h"
 #include "steam/folder_listing.h"
+#include "steam/local_time.h"
 #include "steam/process_start.h"
 #include "steam/process_tools.h"
 #include "steam/registry_text.h"
@@ -132,6 +133,8 @@ LaunchOutcome LaunchSteam(const LaunchChoice& choice,
     commandLine.append(steamExe);
     commandLine.append(L"\" ");
     commandLine.append(text::Widen(parameters));
+    // Remembered for the verdict of the next start; a file that cannot be written stops nothing.
+    data::SaveRememberedLaunch(settings, settingsPath, {regionName, LocalTimeText()});
     // The working folder is the Steam folder exactly as the registry gives it.
     if (StartProcess(steamExe, steamPath, false, commandLine) == 0) {
         window.ShowMessage(kStartFailedTitle, kStartFailedText, MessageIcon::kInformation);

@@ -33,8 +33,9 @@ enum class LaunchOutcome {
 // `settingsPath`; terminates the first "steam.exe" of this session and waits, the window
 // answering, until it is gone or 5 seconds have passed; stops with box 2 if one still runs (or
 // the processes cannot be listed); rewrites config.vdf and every file of its folder whose name
-// contains "config.vdf.async" for the chosen region (looked up in `catalogue`), and starts the
-// client found in the registry (HKCU "Software\Valve\Steam", values SteamPath and SteamExe)
+// contains "config.vdf.async" for the chosen region (looked up in `catalogue`), stores that
+// region and the local time as the [Launch] of `settings` (saved to `settingsPath`), and starts
+// the client found in the registry (HKCU "Software\Valve\Steam", values SteamPath and SteamExe)
 // with the chosen parameters, the very ones saved. The boxes, the waits' messages and the steps
 // go to `window`. The caller checks first that the click came from the launch button, and calls
 // EndProgram(0) on kStarted. Not reentrant: a call made while another runs (from the window's

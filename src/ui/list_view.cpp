@@ -18,6 +18,9 @@ constexpr int kCellTextMargin = 6;
 // ever cut at the bottom and every scroll ends on whole rows.
 constexpr int kRowHeight = 16;
 constexpr int kHeaderHeight = 17;
+// The row mark's space before every row's first cell at 96 DPI: wide enough for a check mark
+// of the list's text size.
+constexpr int kRowMarkWidth = 14;
 
 bool IsHeaderSizing(UINT code) {
     return code == HDN_BEGINTRACKW || code == HDN_BEGINTRACKA || code == HDN_DIVIDERDBLCLICKW ||
@@ -80,13 +83,15 @@ bool ListView::Create(Window& parent, const CreateArgs& args) {
 
 void ListView::ApplyRowHeight() {
     // A row is as high as the small images plus one pixel (or as the font's line, when that
-    // is higher).
-    UniqueImageList spacer(::ImageList_Create(3, Scale(kRowHeight) - 1, ILC_COLOR32, 0, 0));
+    // is higher); the images' width is the space of the row mark before every first cell.
+    // The list holds no image, so nothing is ever drawn of it.
+    UniqueImageList spacer(
+        ::ImageList_Create(Scale(kRowMarkWidth), Scale(kRowHeight) - 1, ILC_COLOR32, 0, 0));
     if (!spacer) {
         return;
     }
     ListView_SetImageList(Handle(), spacer.Get(), LVSIL_SMALL);
-    rowSpacer = std::move(spacer);
+    rowSpacer = std::move(spacer);  // the old one goes once the list holds the new one
 }
 
 int ListView::HeaderHeight(int height) const {
@@ -224,7 +229,8 @@ bool ListView::IsCellCutOff(int row, int column) const {
     SelectedObject font(dc.Get(), RowFont(row));
     SIZE extent{};
     ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
-    const int room = ListView_GetColumnWidth(Handle(), column - 1) - 2 * Scale(kCellTextMargin);
+    const int room = ListView_GetColumnWidth(Handle(), column - 1) - 2 * Scale(kCellTextMargin) -
+                     (column == 1 ? MarkSlotWidth() : 0);
     return extent.cx > room;
 }
 
@@ -280,8 +286,13 @@ LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
     if (stage == CDDS_PREPAINT) {
         // Rows are drawn one by one only where one needs it: the others cost nothing extra.
         const bool unfocusedSelection = ::GetFocus() != Handle() && SelectedRow() != 0;
-        return boldRow != 0 || unfocusedSelection || figuresShown ? CDRF_NOTIFYITEMDRAW
-                                                                  : CDRF_DODEFAULT;
+        return boldRow != 0 || markedRow != 0 || unfocusedSelection || figuresShown
+                   ? CDRF_NOTIFYITEMDRAW
+                   : CDRF_DODEFAULT;
+    }
+    if (stage == CDDS_ITEMPOSTPAINT) {
+        DrawRowMark(draw);
+        return CDRF_DODEFAULT;
     }
     const int row = static_cast<int>(draw.nmcd.dwItemSpec) + 1;
     if (stage == CDDS_ITEMPREPAINT) {
@@ -313,6 +324,9 @@ LRESULT ListView::ApplyRowLook(NMLVCUSTOMDRAW& draw, int row) {
     if (row == boldRow) {
         ::SelectObject(draw.nmcd.hdc, RowFont(row));
         result = CDRF_NEWFONT;
+    }
+    if (row == markedRow) {
+        result |= CDRF_NOTIFYPOSTPAINT;
     }
     return result;
 }
@@ -348,7 +362,7 @@ void ListView::DrawFiguresCell(HDC dc, int row) const {
     // The mark's slot is as wide as the mark in the bold face, whichever row is bold, so that
     // the figures end in one place in every row.
     const SelectedObject font(dc, RowFont(row));
-    const int slot = MarkSlot(dc);
+    const int slot = StarSlot(dc);
     const int margin = Scale(kCellTextMargin);
     RECT figureRect{cell.left + margin, cell.top, cell.right - margin - slot, cell.bottom};
     RECT markRect{cell.right - margin - slot, cell.top, cell.right - margin, cell.bottom};
@@ -363,10 +377,10 @@ void ListView::DrawFiguresCell(HDC dc, int row) const {
     }
 }
 
-int ListView::MarkSlot(HDC dc) const {
+int ListView::StarSlot(HDC dc) const {
     HFONT listFont = reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
-    if (figuresMark.empty() || (markSlot != 0 && markSlotSource == listFont)) {
-        return markSlot;
+    if (figuresMark.empty() || (starSlot != 0 && starSlotSource == listFont)) {
+        return starSlot;
     }
     LOGFONTW face{};
     ::GetObjectW(listFont != nullptr ? listFont : ::GetStockObject(DEFAULT_GUI_FONT), sizeof face,
@@ -374,14 +388,14 @@ int ListView::MarkSlot(HDC dc) const {
     face.lfWeight = FW_BOLD;
     const UniqueFont bold(::CreateFontIndirectW(&face));
     if (!bold) {
-        return markSlot;
+        return starSlot;
     }
     const SelectedObject measured(dc, bold.Get());
     SIZE extent{};
     ::GetTextExtentPoint32W(dc, figuresMark.c_str(), static_cast<int>(figuresMark.size()), &extent);
-    markSlot = extent.cx;
-    markSlotSource = listFont;
-    return markSlot;
+    starSlot = extent.cx;
+    starSlotSource = listFont;
+    return starSlot;
 }
 
 void ListView::Redraw() const {

@@ -83,6 +83,10 @@ class ListView final : public Control {
     // Draws row `row` (from 1) in a bold face of the list's font; 0: no row.
     void SetBoldRow(int row);
     [[nodiscard]] int BoldRow() const { return boldRow; }
+    // Draws a check mark (✓) in row `row` (from 1), in the narrow space before the first
+    // cell's text that every row has; 0: no row. Only the drawing changes, never a text.
+    void SetMarkedRow(int row);
+    [[nodiscard]] int MarkedRow() const { return markedRow; }
     // Makes column `column` (from 1) as wide as the other columns leave of the client area,
     // so the columns fill it exactly and no horizontal scroll bar appears. Call it again when
     // the rows change: a vertical scroll bar takes width.
@@ -109,7 +113,8 @@ class ListView final : public Control {
     // list's font changes; the list's font otherwise.
     [[nodiscard]] HFONT RowFont(int row) const;
     void OnDpiApplied(UINT newDpi) override;
-    // Gives the rows their height at the list's DPI.
+    // Gives the rows their height at the list's DPI, and every row the row mark's space
+    // before its first cell.
     void ApplyRowHeight();
     // The header's height for a list `height` pixels high: what whole rows leave of it.
     [[nodiscard]] int HeaderHeight(int height) const;
@@ -119,7 +124,11 @@ class ListView final : public Control {
     // Draws the figures column's cell of `row` with its figure and mark aligned.
     void DrawFiguresCell(HDC dc, int row) const;
     // The width of the figures column's mark in the bold face of the list's font.
-    [[nodiscard]] int MarkSlot(HDC dc) const;
+    [[nodiscard]] int StarSlot(HDC dc) const;
+    // Draws the mark over the row of `draw` once the list has drawn it.
+    void DrawRowMark(const NMLVCUSTOMDRAW& draw) const;
+    // The width that the mark's space takes from the first column.
+    [[nodiscard]] int MarkSlotWidth() const;
     void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
     // Where a menu for the selected row opens, in screen coordinates.
     [[nodiscard]] POINT MenuPoint() const;
@@ -143,12 +152,14 @@ class ListView final : public Control {
     int figuresColumn = 0;      // from 1; 0: none
     std::wstring figuresMark;   // drawn in its slot
     bool figuresShown = false;  // a cell of the figures column has had a text
+    int markedRow = 0;
     bool inputHeld = false;
     COLORREF textColour = 0;
     COLORREF unfocusedSelectionColour = 0;
-    UniqueImageList rowSpacer;  // images 1 pixel wide that set the rows' height; none drawn
-    mutable int markSlot = 0;   // the mark's width in the bold face
-    mutable HFONT markSlotSource = nullptr;  // not owned: the list's font it was measured for
+    // An empty image list whose image size sets the rows' height and the row mark's space.
+    UniqueImageList rowSpacer;
+    mutable int starSlot = 0;                // the figures column's mark's width in the bold face
+    mutable HFONT starSlotSource = nullptr;  // not owned: the list's font it was measured for
     mutable UniqueFont boldFont;
     mutable HFONT boldFontSource = nullptr;  // not owned: the font that boldFont was made from
 };

@@ -11,9 +11,16 @@
 namespace zandrel::ui {
 namespace {
 
+// True for a blank that may end a line: not one between two digits, as inside "MM-DD hh:mm".
+bool IsBreakingBlank(std::wstring_view text, size_t at) {
+    const auto digit = [&](size_t i) { return text[i] >= L'0' && text[i] <= L'9'; };
+    return text[at] == L' ' && !(at > 0 && at + 1 < text.size() && digit(at - 1) && digit(at + 1));
+}
+
 // How many characters of `text` go on a line `width` pixels wide: all when they fit; else up
-// to the last blank that fits, or as many characters as fit (at least one, never half of a
-// surrogate pair).
+// to the last middle dot that fits (the line breaks before it, "· <time>" going on), else up
+// to the last blank that fits and may end a line, or as many characters as fit (at least one,
+// never half of a surrogate pair).
 size_t LineLength(HDC dc, std::wstring_view text, int width) {
     int fit = 0;
     SIZE size{};
@@ -25,9 +32,14 @@ size_t LineLength(HDC dc, std::wstring_view text, int width) {
     if (fitting >= text.size()) {
         return text.size();
     }
-    const size_t blank = text.substr(0, fitting + 1).rfind(L' ');
-    if (blank != std::wstring_view::npos && blank > 0) {
-        return blank;
+    const size_t dot = text.substr(0, fitting + 1).rfind(L'\u00B7');
+    if (dot != std::wstring_view::npos && dot > 0) {
+        return dot > 0 && text[dot - 1] == L' ' ? dot - 1 : dot;
+    }
+    for (size_t blank = std::min(fitting, text.size() - 1); blank > 0; --blank) {
+        if (IsBreakingBlank(text, blank)) {
+            return blank;
+        }
     }
     size_t cut = std::max<size_t>(fitting, 1);
     if (cut < text.size() && cut > 1 && IS_HIGH_SURROGATE(text[cut - 1])) {
@@ -60,6 +72,23 @@ TextLine::Layout TextLine::LayOut(HDC dc) const {
     const int lineCount =
         std::max(static_cast<int>(laid.client.bottom - laid.client.top) / laid.lineHeight, 1);
 
+    // Lines of their own (CR LF between them): each one line, cut short with "…".
+    if (laid.text.find(L"\r\n") != std::wstring::npos) {
+        std::wstring_view rest = laid.text;
+        while (static_cast<int>(laid.lines.size()) < lineCount) {
+            const size_t end = rest.find(L"\r\n");
+            const std::wstring_view line = rest.substr(0, end);
+            laid.cutOff = laid.cutOff || LineLength(dc, line, width) < line.size();
+            laid.lines.emplace_back(static_cast<size_t>(line.data() - laid.text.data()),
+                                    line.size());
+            if (end == std::wstring_view::npos) {
+                return laid;
+            }
+            rest.remove_prefix(end + 2);
+        }
+        laid.cutOff = true;
+        return laid;
+    }
     std::wstring_view rest = laid.text;
     while (!rest.empty()) {
         const bool last = static_cast<int>(laid.lines.size()) + 1 == lineCount;

@@ -8,11 +8,13 @@
 #include "ui/control.h"
 
 // A read-only text (a native static control) that the kit draws itself: the window text is
-// exactly the text shown, so screen readers read what the user sees. A text too wide for one
-// line goes on in the next, broken at a blank where one fits (else between characters), in as
-// many lines as the control's height holds; the last line ends in "…" where the rest does not
-// fit. The lines sit in the middle of the control's height. It takes no focus and raises no
-// events.
+// exactly the text shown, so screen readers read what the user sees. A text of several lines
+// (CR LF between them) shows each in one line of its own, ending in "…" where it does not fit.
+// A text of one line too wide for it goes on in the next, broken before a middle dot "·"
+// where one fits, else at a blank that is not between two digits (else between characters),
+// in as many lines as the control's height holds; the last line ends in "…" where the rest
+// does not fit. The lines sit in the middle of the control's height. It takes no focus and raises
+// no events.
 namespace zandrel::ui {
 
 class TextLine final : public Control {

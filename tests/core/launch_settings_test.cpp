@@ -112,5 +112,81 @@ TEST(LaunchSettings, FailedSaveLeavesTheValueInTheDocument) {
     EXPECT_TRUE(folder.Names().empty());
 }
 
+constexpr std::string_view kHongKong = "\xCF\xE3\xB8\xDB";  // 香港
+
+// A launch saves the parameters at the click, then [Launch] once the files are rewritten: the
+// file then holds both sections; an earlier [Launch] has its values replaced where they stand,
+// and every other line of ours stays.
+TEST(LaunchSettings, RemembersTheLaunchBesideTheParameters) {
+    struct Case {
+        const char* name;
+        bool hasInput;
+        std::string_view parameters;
+    };
+    for (const Case& c : {Case{"launch_empty_start", false, kDefaultParameters},
+                          Case{"launch_replaced", true, "-new"}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const files::Path path = folder.File("Steam_parameter.ini");
+        if (c.hasInput) {
+            std::filesystem::copy_file(kGoldenFolder + c.name + ".in.ini", path);
+        }
+        IniDocument settings;
+        (void)LoadLaunchParameters(settings, path);
+        EXPECT_TRUE(SaveLaunchParameters(settings, path, c.parameters));
+        const RememberedLaunch launch{std::string(kHongKong), "2026-12-21 09:30:00"};
+        EXPECT_TRUE(SaveRememberedLaunch(settings, path, launch));
+        EXPECT_EQ(ReadBytes(path), ReadBytes(kGoldenFolder + c.name + ".out.ini"));
+
+        // The next start reads both back; a reader of the parameters alone sees them as before.
+        IniDocument nextStart;
+        EXPECT_EQ(LoadLaunchParameters(nextStart, path), c.parameters);
+        EXPECT_EQ(StoredLaunch(nextStart), launch);
+    }
+}
+
+// The stored keys are outside input: only a region and a calendar time count as a launch.
+TEST(LaunchSettings, StoredLaunchTakesOnlyACalendarTime) {
+    struct Case {
+        std::string_view region;
+        std::string_view time;
+        bool stored;
+    };
+    const Case cases[] = {
+        {kHongKong, "2026-12-21 09:30:00", true},
+        {kHongKong, "2024-02-29 23:59:59", true},
+        {kHongKong, "1970-01-01 00:00:00", true},
+        {"", "2026-12-21 09:30:00", false},
+        {kHongKong, "", false},
+        {kHongKong, "2026-02-29 09:30:00", false},
+        {kHongKong, "2100-02-29 09:30:00", false},
+        {kHongKong, "2026-04-31 09:30:00", false},
+        {kHongKong, "2026-00-10 09:30:00", false},
+        {kHongKong, "2026-12-00 09:30:00", false},
+        {kHongKong, "1969-12-31 23:59:59", false},
+        {kHongKong, "0000-02-31 10:00:00", false},
+        {kHongKong, "2026-12-21 24:00:00", false},
+        {kHongKong, "2026-12-21 09:60:00", false},
+        {kHongKong, "2026-12-21 9:30:00", false},
+        {kHongKong, "2026-12-21T09:30:00", false},
+        {kHongKong, "2026-12-21 09:30:000", false},
+        {kHongKong, "09:30:00", false},
+        {kHongKong, "2026-12-21 09:30", false},
+        {kHongKong, "+026-12-21 09:30:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.time);
+        IniDocument settings;
+        ASSERT_TRUE(settings.LoadText("[Launch]\r\nregion=" + std::string(c.region) +
+                                      "\r\ntime=" + std::string(c.time) + "\r\n"));
+        const std::optional<RememberedLaunch> launch = StoredLaunch(settings);
+        EXPECT_EQ(launch.has_value(), c.stored);
+        if (launch) {
+            EXPECT_EQ(launch->region, c.region);
+            EXPECT_EQ(launch->time, c.time);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zandrel::data

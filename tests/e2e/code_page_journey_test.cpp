@@ -20,6 +20,7 @@
 #include "driver/driver.h"
 #include "driver/https_handler.h"
 #include "driver/process_job.h"
+#include "support/launch_memory.h"
 #include "support/launch_record.h"
 #include "support/steam_processes.h"
 #include "support/steam_registry_guard.h"
@@ -205,8 +206,12 @@ TEST_P(CodePageJourney, AboutLaunchAndTheNextStartWorkWithTheseNames) {
     Click(button, ClientCentre(button));
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0)) << "the launch did not end it";
 
-    const std::string settings = "[Steam]\r\nparameter=" + std::string(journey.saved) + "\r\n\r\n";
-    EXPECT_EQ(ReadFileBytes(programFolder + L"\\" + kSettingsFile), settings);
+    // The parameters, then the launch: Hong Kong and its time (masked).
+    const std::string settings =
+        test_support::SettingsAfterLaunch(journey.saved, "\xCF\xE3\xB8\xDB");
+    EXPECT_EQ(
+        test_support::WithLaunchTimeMasked(ReadFileBytes(programFolder + L"\\" + kSettingsFile)),
+        settings);
     EXPECT_EQ(scratch.ReadFile(ConfigFile(L"config.vdf")), Golden("config-crlf.hong-kong.vdf"));
     EXPECT_EQ(scratch.ReadFile(ConfigFile(journey.companion)), Golden("config-lf.hong-kong.vdf"));
     // Nothing else in the config folder: no temporary file left behind.
@@ -229,7 +234,9 @@ TEST_P(CodePageJourney, AboutLaunchAndTheNextStartWorkWithTheseNames) {
         << "the box shows: " << testing::PrintToString(WindowText(edit));
     PressKey(VK_F4, {VK_MENU});
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
-    EXPECT_EQ(ReadFileBytes(programFolder + L"\\" + kSettingsFile), settings);
+    EXPECT_EQ(
+        test_support::WithLaunchTimeMasked(ReadFileBytes(programFolder + L"\\" + kSettingsFile)),
+        settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names,

@@ -18,7 +18,9 @@
 #include "driver/driver.h"
 #include "files/unique_handle.h"
 #include "launch_sandbox.h"
+#include "support/code_page_text.h"
 #include "support/held_file.h"
+#include "support/launch_memory.h"
 #include "support/launch_record.h"
 #include "support/steam_processes.h"
 #include "support/steam_registry_guard.h"
@@ -104,6 +106,16 @@ std::string Golden(const std::string& name) {
 
 std::string SettingsFor(std::string_view parameters) {
     return "[Steam]\r\nparameter=" + std::string(parameters) + "\r\n\r\n";
+}
+
+// The settings file once a launch for `region` has rewritten the files and started the
+// client: [Launch] follows, its time masked.
+std::string SettingsAfterLaunch(std::string_view parameters, std::wstring_view region) {
+    return test_support::SettingsAfterLaunch(parameters, test_support::ToCodePage(936, region));
+}
+
+std::optional<std::string> Masked(const std::optional<std::string>& bytes) {
+    return test_support::WithLaunchTimeMasked(bytes);
 }
 
 // The record of one start of the stand-in; `parameters` are the program's text (code page
@@ -396,7 +408,8 @@ TEST_P(LaunchSuccess, RewritesTheConfigurationSavesTheParametersAndStartsTheClie
     // The client that ran was terminated (exit code 0 is the program's, not the test's).
     EXPECT_EQ(clients.front().WaitForExit(), std::optional<DWORD>(0));
     ExpectInstallation(c.region);
-    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(c.parameters));
+    EXPECT_EQ(Masked(app.ReadFile(kSettingsFile)),
+              SettingsAfterLaunch(c.parameters, c.region.name));
     // Started once, with the registry's SteamExe quoted and the parameters as typed, in the
     // Steam folder. The launch hands the folder over as the registry gives it; the system
     // keeps a process's current folder in its canonical form, with backslashes, so that is
@@ -519,7 +532,8 @@ TEST_F(LaunchJourney, ClientThatDoesNotStartLeavesTheProgramOpenForAnotherTry) {
     EXPECT_EQ(shown->text, kStartFailedBox.text);
     EXPECT_TRUE(shown->hasIcon);
     EXPECT_EQ(clients.front().WaitForExit(), std::optional<DWORD>(0));
-    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
+    EXPECT_EQ(Masked(app.ReadFile(kSettingsFile)),
+              SettingsAfterLaunch(kDefaultParameters, kHongKong.name));
     ExpectInstallation(kHongKong);
     ASSERT_TRUE(program->IsRunning());
 
@@ -664,7 +678,8 @@ TEST_F(LaunchJourney, ClickOnTheButtonDuringTheLaunchIsIgnored) {
                     .Send());
 
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
-    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
+    EXPECT_EQ(Masked(app.ReadFile(kSettingsFile)),
+              SettingsAfterLaunch(kDefaultParameters, kHongKong.name));
     EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
     EXPECT_EQ(SteamProcesses().size(), 1u);
     ExpectInstallation(kHongKong);
@@ -843,7 +858,8 @@ TEST_F(LaunchChoiceJourney, ClicksAndTypingDuringTheRewriteChangeNothingOfTheLau
     // Held still, the box looks as always.
     EXPECT_EQ(boxPixelWhileStarting, kWhite);
     ExpectHongKongEverywhere();
-    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
+    EXPECT_EQ(Masked(app.ReadFile(kSettingsFile)),
+              SettingsAfterLaunch(kDefaultParameters, kHongKong.name));
     EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
 }
 
@@ -869,7 +885,8 @@ TEST_F(LaunchChoiceJourney, ListAndParametersTakeNoInputUntilTheLaunchHasStopped
     EXPECT_EQ(closed->text, kStartFailedBox.text);
 
     ExpectHongKongEverywhere();
-    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
+    EXPECT_EQ(Masked(app.ReadFile(kSettingsFile)),
+              SettingsAfterLaunch(kDefaultParameters, kHongKong.name));
     EXPECT_FALSE(steam.Exists(kRecordFile)) << "a client was started";
     ASSERT_NO_FATAL_FAILURE(SelectRegion(kTokyo));
     ASSERT_NO_FATAL_FAILURE(TypeParameters(L"-after the launch"));
@@ -920,7 +937,8 @@ TEST_P(CloseDuringLaunch, DuringTheFirstWaitTheLaunchCompletesAndTheProgramEnds)
 
     EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
     ExpectInstallation(kHongKong);
-    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
+    EXPECT_EQ(Masked(app.ReadFile(kSettingsFile)),
+              SettingsAfterLaunch(kDefaultParameters, kHongKong.name));
     EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, kDefaultParameters, steamPath));
     EXPECT_EQ(SteamProcesses().size(), 1u);
 }

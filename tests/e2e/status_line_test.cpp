@@ -164,15 +164,15 @@ TEST_F(StatusLineJourney, ShowsWhereSteamLastConnected) {
     ASSERT_TRUE(StatusBecomes(kHongKongText));
     registry.Remove(L"SteamPath");
     ASSERT_NO_FATAL_FAILURE(Reactivate());
-    EXPECT_TRUE(StatusBecomes(kNoRecordText));
+    EXPECT_TRUE(StatusBecomes(L"未找到 Steam"));
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
 
 // A site whose name fills more than the line's two lines: the line ends in "…", its window
-// text stays whole, and resting the mouse on it shows the whole text in a tip. A short text
-// gets no tip.
+// text stays whole, and resting the mouse on it shows the whole text in a tip, then the
+// connection. A short text's tip lists its connection too.
 TEST_F(StatusLineJourney, TextCutShortShowsItsWholeTextInATip) {
     const std::string label = "cmp1-" + std::string(50, 'x') + "-ord1";
     ASSERT_TRUE(steam.WriteFile(
@@ -191,19 +191,25 @@ TEST_F(StatusLineJourney, TextCutShortShowsItsWholeTextInATip) {
     MoveMouse(ClientToScreenPoint(status, ClientCentre(status)));
     HWND tip = nullptr;
     EXPECT_TRUE(WaitUntil([&] {
-        return (tip = shownTip()) != nullptr && WindowText(tip) == whole;
+        return (tip = shownTip()) != nullptr &&
+               WindowText(tip) == whole + L"\r\n12-20 07:02  " +
+                                      std::wstring(label.begin(), label.end()) +
+                                      L"（不在列表中）（未登录）";
     })) << "the tip says "
         << (tip != nullptr ? Narrow(WindowText(tip)) : "nothing");
 
-    // The short text fits: the mouse resting on it brings no tip.
+    // A short text fits, and its tip lists the last connection after it.
     MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
     EXPECT_TRUE(WaitUntil([&] { return shownTip() == nullptr; }));
     ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
     ASSERT_NO_FATAL_FAILURE(Reactivate());
     ASSERT_TRUE(StatusBecomes(kHongKongText));
     MoveMouse(ClientToScreenPoint(status, ClientCentre(status)));
-    EXPECT_FALSE(WaitUntil([&] { return shownTip() != nullptr; }, 2000))
-        << "a tip over a text that fits: " << Narrow(WindowText(shownTip()));
+    const std::wstring listed = std::wstring(kHongKongText) + L"\r\n12-20 21:08  香港";
+    EXPECT_TRUE(WaitUntil([&] {
+        return (tip = shownTip()) != nullptr && WindowText(tip) == listed;
+    })) << "the tip says "
+        << (tip != nullptr ? Narrow(WindowText(tip)) : "nothing");
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
@@ -352,12 +358,150 @@ TEST_F(LaunchSteps, RewritingTheConfiguration) {
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
 
-// A client that does not start: its box comes at the last step; the launch stops there.
+// A client that does not start: its box comes at the last step; the launch stops there, and
+// the line then tells of the launch.
 TEST_F(LaunchSteps, StartingSteam) {
     ASSERT_TRUE(registry.Set(L"SteamExe", steam.File(L"missing.exe")));
     ASSERT_NO_FATAL_FAILURE(LaunchHongKong());
     ASSERT_NO_FATAL_FAILURE(ExpectBoxDuringStep(L"运行失败", L"正在启动 Steam…"));
-    EXPECT_TRUE(StatusBecomes(kHongKongText));
+    // The files were rewritten for Hong Kong before the start was tried: the launch counts,
+    // and the log has nothing since.
+    EXPECT_TRUE(StatusBecomes(std::wstring(L"已选 香港：Steam 还没有连接\r\n") + kHongKongText));
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// --- After a launch: the verdict on it, and the mark of the region config.vdf points at.
+
+// The colour the list draws the mark in on a row that is not selected with the focus.
+constexpr COLORREF kMarkColour = RGB(0x1E, 0x8C, 0x3A);
+
+// Steam's own list of WebSocket CMs of several sites, as the client writes it back.
+constexpr std::string_view kSteamOwnConfig =
+    "\"InstallConfigStore\"\r\n{\r\n"
+    "\t\t\t\t\"CM\"\t\t\"103.28.54.165:27017\"\r\n"
+    "\t\t\t\t\"CMWebSocket\"\r\n\t\t\t\t{\r\n"
+    "\t\t\t\t\t\"ext1-hkg1.steamserver.net:443\"\r\n\t\t\t\t\t{\r\n\t\t\t\t\t}\r\n"
+    "\t\t\t\t\t\"ext1-tyo3.steamserver.net:27019\"\r\n\t\t\t\t\t{\r\n\t\t\t\t\t}\r\n"
+    "\t\t\t\t\t\"cmp1-sgp1.steamserver.net:443\"\r\n\t\t\t\t\t{\r\n\t\t\t\t\t}\r\n"
+    "\t\t\t\t}\r\n}\r\n";
+
+class AfterALaunch : public LaunchSteps {
+  protected:
+    // True when the mark's space of `row` shows the mark's colour somewhere.
+    [[nodiscard]] bool RowShowsMark(int row) const {
+        const std::optional<RECT> slot = RemoteListView(list).RowRect(row, LVIR_ICON);
+        const std::optional<RECT> bounds = RemoteListView(list).RowRect(row, LVIR_BOUNDS);
+        if (!slot || !bounds) {
+            return false;
+        }
+        for (LONG y = bounds->top; y < bounds->bottom; ++y) {
+            for (LONG x = slot->left; x < slot->right; ++x) {
+                if (ScreenPixel(list, POINT{x, y}) == kMarkColour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The rows that show the mark.
+    [[nodiscard]] std::vector<int> MarkedRows() const {
+        std::vector<int> marked;
+        for (int row = 1; row <= RemoteListView(list).RowCount(); ++row) {
+            if (RowShowsMark(row)) {
+                marked.push_back(row);
+            }
+        }
+        return marked;
+    }
+
+    // The tip shown while the mouse rests on `row`'s name.
+    [[nodiscard]] std::wstring RowTip(int row) const {
+        MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
+        WaitUntil([&] { return TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW).empty(); });
+        const std::optional<POINT> centre = RemoteListView(list).RowCentre(row);
+        if (!centre) {
+            return L"(no row)";
+        }
+        MoveMouse(ClientToScreenPoint(list, POINT{centre->x / 2, centre->y}));
+        std::wstring tip;
+        WaitUntil(
+            [&] {
+                const std::vector<HWND> tips =
+                    TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW);
+                tip = tips.empty() ? std::wstring() : WindowText(tips.front());
+                return !tip.empty();
+            },
+            3000);
+        return tip;
+    }
+};
+
+// A launch for Hong Kong remembers it; Steam's log then shows a connection after it, and the
+// next start says the switch took and marks Hong Kong, which config.vdf now points at. A
+// connection elsewhere says it did not take; Steam's own list written back leaves no mark.
+TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
+    ASSERT_NO_FATAL_FAILURE(LaunchHongKong());
+    ASSERT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+    const std::optional<std::string> settings = folder.ReadFile(kSettingsFile);
+    ASSERT_TRUE(settings.has_value());
+    const size_t at = settings->find("\r\ntime=");
+    ASSERT_NE(at, std::string::npos) << *settings;
+    const std::string launched = settings->substr(at + 7, 19);  // "YYYY-MM-DD hh:mm:ss"
+    const std::wstring shortStamp(launched.begin() + 5, launched.begin() + 16);
+
+    // Steam connects to Hong Kong at the moment of the launch (not earlier: it counts).
+    const std::string run = "[" + launched +
+                            "] Connect() starting connection (eNetQOSLevelHigh, "
+                            "ext1-hkg1.steamserver.net:443, WebSocket)\r\n"
+                            "[" +
+                            launched +
+                            "] ConnectionCompleted() (103.28.54.165:443, WebSocket)\r\n"
+                            "[" +
+                            launched +
+                            "] [Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : "
+                            "processing complete\r\n";
+    ASSERT_TRUE(steam.WriteFile(kLog, std::string(kHongKongRun) + run));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(StatusBecomes(L"已生效：Steam 连接了 香港 · " + shortStamp));
+    ExpectInPlace();
+    // The selection elsewhere, so the mark shows in its own colour.
+    RemoteListView rows(list);
+    const std::optional<POINT> first = rows.RowCentre(1);
+    ASSERT_TRUE(first.has_value());
+    Click(list, *first);
+    ASSERT_TRUE(WaitUntil([&] { return rows.SelectedRow() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return MarkedRows() == std::vector<int>{3}; }));
+    EXPECT_EQ(rows.CellText(3), L"香港") << "the row's text changed";
+    EXPECT_NE(RowTip(3).find(L"Steam 的配置文件指向此地区"), std::wstring::npos);
+
+    // A connection to Singapore after the launch: the switch did not take. The older
+    // connection to Hong Kong comes before the launch and says nothing.
+    const std::string singapore = "[" + launched +
+                                  "] Connect() starting connection (eNetQOSLevelHigh, "
+                                  "cmp1-sgp1.steamserver.net:443, WebSocket)\r\n"
+                                  "[" +
+                                  launched +
+                                  "] ConnectionCompleted() (103.10.124.123:443, WebSocket)\r\n";
+    ASSERT_TRUE(steam.WriteFile(kLog, std::string(kHongKongRun) + singapore));
+    // Steam wrote its own list back: no region is marked.
+    ASSERT_TRUE(steam.WriteFile(L"config\\config.vdf", kSteamOwnConfig));
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    EXPECT_TRUE(StatusBecomes(L"未生效：Steam 连接了 新加坡（未登录）· " + shortStamp));
+    EXPECT_TRUE(WaitUntil([&] { return MarkedRows().empty(); }));
+    EXPECT_EQ(RowTip(3).find(L"Steam 的配置文件指向此地区"), std::wstring::npos);
+
+    // A log written before the launch only: chosen, no connection yet; the last one below.
+    ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
+    ASSERT_TRUE(steam.WriteFile(
+        L"config\\config.vdf",
+        "\t\t\t\t\"CM\"\t\t\"45.121.184.20:27017\"\n\t\t\t\t\text1-tyo3.steamserver.net:443\n"));
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    EXPECT_TRUE(StatusBecomes(std::wstring(L"已选 香港：Steam 还没有连接\r\n") + kHongKongText));
+    EXPECT_TRUE(WaitUntil([&] { return MarkedRows() == std::vector<int>{5}; }))
+        << "Tokyo is not marked";
+    ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }

@@ -43,7 +43,13 @@ class ConnectionLogFile : public ::testing::Test {
         return folder.File("logs\\connection_log.previous.txt");
     }
     [[nodiscard]] SteamLog Log() const { return ReadSteamLog(folder.Path().native()); }
-    [[nodiscard]] std::optional<LoggedConnection> Last() const { return Log().last; }
+    [[nodiscard]] std::optional<LoggedConnection> Last() const {
+        const SteamLog log = Log();
+        if (log.history.connections.empty()) {
+            return std::nullopt;
+        }
+        return log.history.connections.back().connection;
+    }
 
     TempFolder folder;
 };
@@ -131,7 +137,7 @@ TEST_F(ConnectionLogFile, LogKeptFromUsIsUnreadableNotThePreviousFile) {
         EXPECT_EQ(ReadFileTail(Current(), kConnectionLogTailBytes), std::nullopt);
         const SteamLog log = Log();
         EXPECT_EQ(log.access, LogAccess::kUnreadable);
-        EXPECT_EQ(log.last, std::nullopt);
+        EXPECT_TRUE(log.history.connections.empty());
     }
     // Let go, it reads again.
     ASSERT_TRUE(Last().has_value());

@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "data/server_catalogue.h"
+#include "steam/local_time.h"
 #include "steam/process_tools.h"
 #include "steam_test_support.h"
 #include "support/held_file.h"
+#include "support/launch_memory.h"
 
 namespace zandrel::steam {
 namespace {
@@ -63,6 +65,9 @@ const std::string kConfigMadrid =
     "\t\t\t\t\text1-mad1.steamserver.net:443\n}\r\n";
 // The settings file as the launch saves it with the default parameters.
 const std::string kSavedDefaultParameters = "[Steam]\r\nparameter=-udp -nofriendsui\r\n\r\n";
+// The same once the files are rewritten and the client is about to start: [Launch] holds the
+// region and the local time (masked).
+const std::string kSavedLaunch = test_support::SettingsAfterLaunch("-udp -nofriendsui", kHongKong);
 
 // Files of the sandbox's config folder: the companions (names containing "config.vdf.async")
 // are rewritten; the others, and the file inside a subfolder, are not.
@@ -149,11 +154,16 @@ class LaunchSteamJourney : public ::testing::Test {
 
 TEST_F(LaunchSteamJourney, StartsTheClientWithTheRewrittenConfiguration) {
     window.parameters = "-tcp  \"-x\"";
+    const std::string before = LocalTimeText();
     EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    const std::string after = LocalTimeText();
     EXPECT_THAT(window.messages, IsEmpty());
     EXPECT_TRUE(running->WaitForEnd());
     ExpectConfigFiles(kConfigHongKong);
-    EXPECT_EQ(SavedSettings(), "[Steam]\r\nparameter=-tcp  \"-x\"\r\n\r\n");
+    EXPECT_EQ(test_support::WithLaunchTimeMasked(SavedSettings()),
+              test_support::SettingsAfterLaunch("-tcp  \"-x\"", kHongKong));
+    const std::string stored = test_support::LaunchTimeOf(SavedSettings());
+    EXPECT_TRUE(before <= stored && stored <= after) << stored;
 
     const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
     ASSERT_FALSE(started.empty());
@@ -190,7 +200,7 @@ TEST_F(LaunchSteamJourney, ChoiceOfTheClickHoldsWhateverTheWindowShowsLater) {
     EXPECT_GT(window.pumpCount, 0);
     EXPECT_THAT(window.messages, IsEmpty());
     ExpectConfigFiles(kConfigHongKong);
-    EXPECT_EQ(SavedSettings(), kSavedDefaultParameters);
+    EXPECT_EQ(test_support::WithLaunchTimeMasked(SavedSettings()), kSavedLaunch);
     const std::vector<LaunchRecord> started = WaitForLaunchRecords(record);
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + L" -udp -nofriendsui");
@@ -309,7 +319,8 @@ TEST_F(LaunchSteamJourney, Box4ClientDoesNotStart) {
         EXPECT_THAT(window.messages, ElementsAre(kBox4));
     }
     EXPECT_TRUE(running->WaitForEnd());
-    EXPECT_EQ(SavedSettings(), kSavedDefaultParameters);
+    // The files were rewritten and the start was tried: the launch is remembered.
+    EXPECT_EQ(test_support::WithLaunchTimeMasked(SavedSettings()), kSavedLaunch);
     ExpectConfigFiles(kConfigHongKong);
     EXPECT_EQ(ReadBytes(record), std::nullopt);
 }

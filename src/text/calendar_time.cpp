@@ -1,0 +1,68 @@
+#include "text/calendar_time.h"
+
+#include <cstdio>
+
+namespace zandrel::text {
+namespace {
+
+// The number at `at` of `count` digits, or -1 when a character there is not a digit.
+int Number(std::string_view text, size_t at, size_t count) {
+    int value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return -1;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar.
+long long DaysFromEpoch(int year, int month, int day) {
+    // Counted from March, so that the leap day ends a year.
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int shiftedMonth = month > 2 ? month - 3 : month + 9;
+    const int dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return static_cast<long long>(era) * 146097 + dayOfEra - 719468;
+}
+
+}  // namespace
+
+std::optional<long long> CalendarSeconds(std::string_view text) {
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':') {
+        return std::nullopt;
+    }
+    const int year = Number(text, 0, 4);
+    const int month = Number(text, 5, 2);
+    const int day = Number(text, 8, 2);
+    const int hour = Number(text, 11, 2);
+    const int minute = Number(text, 14, 2);
+    const int second = Number(text, 17, 2);
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+        return std::nullopt;
+    }
+    return DaysFromEpoch(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+std::string CalendarText(int year, int month, int day, int hour, int minute, int second) {
+    char buffer[64] = {};
+    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year,
+                                     month, day, hour, minute, second);
+    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+}  // namespace zandrel::text

@@ -1,0 +1,178 @@
+// The connection history the status line's verdict is built from: every completed connection,
+// the drops of each, and a sign-in ended elsewhere. Hand-written logs in Steam's grammar.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "steam/connection_log.h"
+
+namespace zandrel::steam {
+namespace {
+
+constexpr std::string_view kHongKongRun =
+    "[2026-12-20 21:08:18] Client version: 1794536281\r\n"
+    "[2026-12-20 21:08:19] [Connecting, 4, 0] [U:1:1000001] PingWebSocketCM() "
+    "(ext1-hkg1.steamserver.net:443) starting...\r\n"
+    "[2026-12-20 21:08:27] [Connecting, 0, 11] [U:1:0] Connect() starting connection "
+    "(eNetQOSLevelHigh, ext1-hkg1.steamserver.net:443, WebSocket)\r\n"
+    "[2026-12-20 21:08:27] [Connecting, 0, 11] [U:1:0] ConnectionCompleted() "
+    "(103.28.54.165:443, WebSocket) local address (192.168.1.20:59961)\r\n"
+    "[2026-12-20 21:08:28] [Logging On, 4, 7] [U:1:1000001] RecvMsgClientLogOnResponse() : "
+    "[U:1:1000001] 'OK'\r\n"
+    "[2026-12-20 21:08:28] [Logged On, 4, 7] [U:1:1000001] RecvMsgClientLogOnResponse() : "
+    "processing complete\r\n";
+
+constexpr std::string_view kElsewhere =
+    "[2026-12-20 23:40:02] [Logged On, 4, 7] [U:1:1000001] "
+    "RecvMsgClientLoggedOff('Logged In Elsewhere')\r\n"
+    "[2026-12-20 23:40:02] [Logged Off, 4, 0] [U:1:1000001] ConnectionDisconnected('Disconnected "
+    "By Remote Host') : 'Logged In Elsewhere' (103.28.54.165:443, WebSocket)\r\n"
+    "[2026-12-20 23:40:02] [Logged Off, 4, 0] [U:1:1000001] ConnectionDisconnected() not auto "
+    "reconnecting due to Logged In Elsewhere\r\n";
+
+constexpr std::string_view kSingaporeRun =
+    "[2026-12-21 08:00:01] Connect() starting connection (eNetQOSLevelHigh, "
+    "ext2-sgp1.steamserver.net:443, WebSocket)\r\n"
+    "[2026-12-21 08:00:01] ConnectionCompleted() (103.10.124.123:443, WebSocket)\r\n"
+    "[2026-12-21 08:00:02] [Logged On, 4, 7] [U:1:1000001] RecvMsgClientLogOnResponse() : "
+    "processing complete\r\n";
+
+const LoggedConnection kHongKong{"ext1-hkg1.steamserver.net:443", "103.28.54.165:443", "WebSocket",
+                                 "2026-12-20 21:08:27", true};
+const LoggedConnection kSingapore{"ext2-sgp1.steamserver.net:443", "103.10.124.123:443",
+                                  "WebSocket", "2026-12-21 08:00:01", true};
+
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string joined;
+    for (std::string_view part : parts) {
+        joined.append(part);
+    }
+    return joined;
+}
+
+// A drop with its reconnects counted up to `attempts`.
+std::string Dropped(std::string_view address, int attempts) {
+    std::string log =
+        "[2026-12-21 01:00:00] [Logged On, 4, 7] [U:1:1000001] "
+        "ConnectionDisconnected('Disconnected By Remote Host') : 'Failure' (" +
+        std::string(address) + ", WebSocket)\r\n";
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        log +=
+            "[2026-12-21 01:00:11] [Logged Off, 0, 0] [U:1:1000001] StartAutoReconnect() will "
+            "start in 11.0 seconds (attempt " +
+            std::to_string(attempt) + ")\r\n";
+        log +=
+            "[2026-12-21 01:00:11] Sending SteamServerConnectFailure_t No Connection "
+            "Reconnect\r\n";
+    }
+    return log;
+}
+
+struct HistoryCase {
+    const char* name;
+    std::string log;
+    ConnectionHistory history;
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HistoryCases : public ::testing::TestWithParam<HistoryCase> {};
+
+TEST_P(HistoryCases, ReadsWhatTheVerdictNeeds) {
+    const HistoryCase& c = GetParam();
+    const ConnectionHistory history = ReadConnectionHistory(c.log, true);
+    ASSERT_EQ(history.connections.size(), c.history.connections.size());
+    for (size_t i = 0; i < history.connections.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(history.connections[i].connection, c.history.connections[i].connection);
+        EXPECT_EQ(history.connections[i].disconnected, c.history.connections[i].disconnected);
+    }
+    EXPECT_EQ(history.loggedInElsewhere, c.history.loggedInElsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences,
+    HistoryCases,
+    ::testing::Values(
+        HistoryCase{"Empty", "", {}},
+        HistoryCase{"SignedIn", std::string(kHongKongRun), {{{kHongKong, false}}, std::nullopt}},
+        HistoryCase{"LoggedInElsewhere",
+                    Joined({kHongKongRun, kElsewhere}),
+                    {{{kHongKong, true}}, "2026-12-20 23:40:02"}},
+        // Another sign-in, or a new connection, ends that state.
+        HistoryCase{"ElsewhereThenAnotherConnection",
+                    Joined({kHongKongRun, kElsewhere, kSingaporeRun}),
+                    {{{kHongKong, true}, {kSingapore, false}}, std::nullopt}},
+        HistoryCase{
+            "ElsewhereThenSessionReplaced",
+            Joined({kHongKongRun, kElsewhere,
+                    "[2026-12-20 23:41:00] RecvMsgClientLoggedOff('Session Replaced')\r\n"}),
+            {{{kHongKong, true}}, std::nullopt}},
+        HistoryCase{"ElsewhereWithoutStamp",
+                    Joined({kHongKongRun, "RecvMsgClientLoggedOff('Logged In Elsewhere')\n"}),
+                    {{{kHongKong, false}}, ""}},
+        // Before any connection it says nothing.
+        HistoryCase{"ElsewhereBeforeAnyConnection",
+                    Joined({kElsewhere, kSingaporeRun}),
+                    {{{kSingapore, false}}, std::nullopt}},
+        // Dropped, reconnects counted to attempt 89.
+        HistoryCase{"DroppedWithReconnects",
+                    Joined({kHongKongRun, Dropped("103.28.54.165:443", 89)}),
+                    {{{kHongKong, true}}, std::nullopt}},
+        // The drop of another address, or with its address out of grammar, is not this one's.
+        HistoryCase{"DropOfAnotherAddress",
+                    Joined({kHongKongRun, Dropped("103.28.54.165:27017", 1),
+                            Dropped("103.28.54.181:443", 1)}),
+                    {{{kHongKong, false}}, std::nullopt}},
+        HistoryCase{"DropsOutOfGrammar",
+                    Joined({kHongKongRun,
+                            "[2026-12-21 01:00:00] ConnectionDisconnected('Disconnected By Remote "
+                            "Host') : 'Failure' (103.28.54.165:443, WebSocket) x\r\n"
+                            "[2026-12-21 01:00:00] ConnectionDisconnected('Disconnected By Remote "
+                            "Host') : 'Failure' (103.28.54.165:443)\r\n"
+                            "[2026-12-21 01:00:00] ConnectionDisconnected('Dis''connected') : "
+                            "'Failure' (103.28.54.165:443, WebSocket)\r\n"
+                            "[2026-12-21 01:00:00] ConnectionDisconnected('Disconnected  By') : "
+                            "'Failure' (103.28.54.165:443, WebSocket)\r\n"
+                            "[2026-12-21 01:00:00] ConnectionDisconnected('x') : 'Failure' "
+                            "(103.28.54.165:443, Web)\r\n"
+                            "[2026-12-21 01:00:00] ConnectionDisconnected() not auto "
+                            "reconnecting due to Logged In Elsewhere\r\n"
+                            "[2026-12-21 01:00:00] RecvMsgClientLoggedOff('Logged In "
+                            "Elsewhere') \r\n"
+                            "[2026-12-21 01:00:00] RecvMsgClientLoggedOff('Logged In "
+                            "Elsewhere!')\r\n"}),
+                    {{{kHongKong, false}}, std::nullopt}},
+        // A drop before a new connection completes belongs to the old one only.
+        HistoryCase{"DropThenReconnected",
+                    Joined({kHongKongRun, Dropped("103.28.54.165:443", 2), kSingaporeRun}),
+                    {{{kHongKong, true}, {kSingapore, false}}, std::nullopt}},
+        // A client waiting at its sign-in screen: the CMs drop it, it connects again, and no
+        // connection is signed in.
+        HistoryCase{
+            "WaitingAtTheSignInScreen",
+            "[08:31:27] Connect() starting connection (eNetQOSLevelHigh, 103.28.54.165:27017, "
+            "TCP)\r\n"
+            "[08:31:27] ConnectionCompleted() (103.28.54.165:27017, TCP)\r\n"
+            "[08:32:27] RecvMsgClientLogOnResponse() : 'Try another CM' / 'Failure', ignored "
+            "since we're not waiting for a logon response\r\n"
+            "[08:32:27] [Connecting, 0, 0] [A:1:2:3] Connect() starting connection "
+            "(eNetQOSLevelHigh, 103.28.54.181:27017, TCP)\r\n"
+            "[08:32:28] ConnectionCompleted() (103.28.54.181:27017, TCP)\r\n",
+            {{{{"103.28.54.165:27017", "103.28.54.165:27017", "TCP", "08:31:27", false}, false},
+              {{"103.28.54.181:27017", "103.28.54.181:27017", "TCP", "08:32:28", false}, false}},
+             std::nullopt}}),
+    [](const testing::TestParamInfo<HistoryCase>& param) { return std::string(param.param.name); });
+
+// The last connection of the history is the one the old reader gave.
+TEST(ConnectionHistory, LastIsTheLastConnection) {
+    const std::string log = Joined({kHongKongRun, kElsewhere, kSingaporeRun});
+    EXPECT_EQ(FindLastConnection(log, true), kSingapore);
+    EXPECT_EQ(ReadConnectionHistory(log, false).connections.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zandrel::steam
