@@ -18,11 +18,6 @@ constexpr std::string_view kClosingParenthesis = "\xA3\xA9";
 // "·" between the site and the time.
 constexpr std::string_view kMiddleDot = "\xA1\xA4";
 
-// "MM-DD hh:mm" of "YYYY-MM-DD hh:mm:ss", "hh:mm" of "hh:mm:ss".
-std::string_view ShortStamp(std::string_view stamp) {
-    return stamp.size() > 8 ? stamp.substr(5, 11) : stamp.substr(0, 5);
-}
-
 }  // namespace
 
 std::string ConnectionSiteName(const steam::LoggedConnection& connection,
@@ -39,25 +34,40 @@ std::string ConnectionSiteName(const steam::LoggedConnection& connection,
     return name;
 }
 
+std::string_view ShortStamp(std::string_view stamp) {
+    return stamp.size() > 8 ? stamp.substr(5, 11) : stamp.substr(0, 5);
+}
+
+std::string SiteWithSignIn(const steam::LoggedConnection& connection,
+                           const IniDocument& catalogue) {
+    std::string name = ConnectionSiteName(connection, catalogue);
+    if (!connection.signedIn) {
+        name.append(kNotSignedInMark);
+    }
+    return name;
+}
+
+void AppendStamp(std::string& text, std::string_view stamp) {
+    if (stamp.empty()) {
+        return;
+    }
+    // A full-width parenthesis brings its own space.
+    if (!text.ends_with(kClosingParenthesis)) {
+        text.append(" ");
+    }
+    text.append(kMiddleDot);
+    text.append(" ");
+    text.append(ShortStamp(stamp));
+}
+
 std::string LastConnectionText(const std::optional<steam::LoggedConnection>& last,
                                const IniDocument& catalogue) {
     if (!last) {
         return std::string(kNoConnectionText);
     }
     std::string text(kLastConnectionStart);
-    text.append(ConnectionSiteName(*last, catalogue));
-    if (!last->signedIn) {
-        text.append(kNotSignedInMark);
-    }
-    if (!last->stamp.empty()) {
-        // A full-width parenthesis brings its own space.
-        if (!text.ends_with(kClosingParenthesis)) {
-            text.append(" ");
-        }
-        text.append(kMiddleDot);
-        text.append(" ");
-        text.append(ShortStamp(last->stamp));
-    }
+    text.append(SiteWithSignIn(*last, catalogue));
+    AppendStamp(text, last->stamp);
     return text;
 }
 

@@ -37,6 +37,16 @@ inline constexpr std::string_view kUnreadableLogText =
 std::string ConnectionSiteName(const steam::LoggedConnection& connection,
                                const IniDocument& catalogue);
 
+// "MM-DD hh:mm" of a stamp "YYYY-MM-DD hh:mm:ss", "hh:mm" of "hh:mm:ss", empty for an empty one.
+std::string_view ShortStamp(std::string_view stamp);
+
+// The site's name (ConnectionSiteName) followed by "（未登录）" when no sign-in followed.
+std::string SiteWithSignIn(const steam::LoggedConnection& connection, const IniDocument& catalogue);
+
+// Appends " · MM-DD hh:mm" of `stamp` to `text` ("hh:mm" alone for a stamp without a date; no
+// blank before the "·" after a "）"); nothing for an empty stamp.
+void AppendStamp(std::string& text, std::string_view stamp);
+
 // The status line for the last connection of Steam's log: "Steam 上次连接：<site> · MM-DD hh:mm"
 // when a sign-in followed, "Steam 上次连接：<site>（未登录）· MM-DD hh:mm" when none did (the
 // stamp as Steam wrote it: "hh:mm" alone for a stamp without a date, and no " · ..." part

@@ -25,45 +25,8 @@ constexpr std::string_view kDisconnectedEnd = "\xA3\xAC\xD2\xD1\xB6\xCF\xBF\xAA"
 // Steam 在别处登录，已断开
 constexpr std::string_view kElsewhereText =
     "Steam \xD4\xDA\xB1\xF0\xB4\xA6\xB5\xC7\xC2\xBC\xA3\xAC\xD2\xD1\xB6\xCF\xBF\xAA";
-// （未登录）
-constexpr std::string_view kNotSignedInMark = "\xA3\xA8\xCE\xB4\xB5\xC7\xC2\xBC\xA3\xA9";
-// "）", which ends the marks.
-constexpr std::string_view kClosingParenthesis = "\xA3\xA9";
-// "·" between the site and the time.
-constexpr std::string_view kMiddleDot = "\xA1\xA4";
 constexpr size_t kTipConnections = 5;
 constexpr long long kDaySeconds = 24 * 60 * 60;
-
-// "MM-DD hh:mm" of "YYYY-MM-DD hh:mm:ss", "hh:mm" of "hh:mm:ss", empty for no stamp.
-std::string_view ShortStamp(std::string_view stamp) {
-    if (stamp.empty()) {
-        return {};
-    }
-    return stamp.size() > 8 ? stamp.substr(5, 11) : stamp.substr(0, 5);
-}
-
-// " · <stamp>" after `text` (no blank before the "·" after a "）"), nothing for no stamp.
-void AppendStamp(std::string& text, std::string_view stamp) {
-    if (stamp.empty()) {
-        return;
-    }
-    if (!text.ends_with(kClosingParenthesis)) {
-        text.append(" ");
-    }
-    text.append(kMiddleDot);
-    text.append(" ");
-    text.append(ShortStamp(stamp));
-}
-
-// The site's name, with "（未登录）" when no sign-in followed.
-std::string SiteWithSignIn(const steam::LoggedConnection& connection,
-                           const IniDocument& catalogue) {
-    std::string name = ConnectionSiteName(connection, catalogue);
-    if (!connection.signedIn) {
-        name.append(kNotSignedInMark);
-    }
-    return name;
-}
 
 // The stored launch when it counts: its region is one of the list in use, its time a
 // calendar time at most a day ahead of now.

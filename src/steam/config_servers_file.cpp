@@ -6,30 +6,17 @@
 #include <new>
 #include <string>
 
-#include "files/unique_handle.h"
 #include "files/whole_file.h"
+#include "steam/steam_file.h"
 
 namespace zandrel::steam {
 
 std::optional<ConfigServers> ReadConfigServersFile(files::PathView path) {
-    const std::wstring ownPath(path);
-    // The link itself is opened, never what it points at; a folder does not open without
-    // backup semantics.
-    const files::UniqueHandle file(::CreateFileW(
-        ownPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file || ::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+    std::optional<OpenedSteamFile> opened = OpenSteamFile(path);
+    if (!opened || opened->size > files::kMaxWholeFileBytes) {
         return std::nullopt;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    LARGE_INTEGER size{};
-    if (!::GetFileInformationByHandle(file.Get(), &information) ||
-        (information.dwFileAttributes &
-         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-        !::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
-        static_cast<unsigned long long>(size.QuadPart) > files::kMaxWholeFileBytes) {
-        return std::nullopt;
-    }
+    const HANDLE file = opened->handle.Get();  // not owned
     // Read in pieces, line by line, so a configuration of megabytes costs no more memory than
     // its longest line and one piece.
     constexpr size_t kPieceBytes = 1 << 20;
@@ -41,11 +28,11 @@ std::optional<ConfigServers> ReadConfigServersFile(files::PathView path) {
     }
     ConfigServersReader reader;
     std::string carried;  // the start of a line that the last piece cut
-    auto left = static_cast<unsigned long long>(size.QuadPart);
+    unsigned long long left = opened->size;
     while (left > 0) {
         const DWORD wanted = static_cast<DWORD>(std::min<unsigned long long>(left, kPieceBytes));
         DWORD read = 0;
-        if (!::ReadFile(file.Get(), piece.data(), wanted, &read, nullptr)) {
+        if (!::ReadFile(file, piece.data(), wanted, &read, nullptr)) {
             return std::nullopt;
         }
         if (read == 0) {

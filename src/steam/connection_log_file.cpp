@@ -6,7 +6,7 @@
 #include <array>
 #include <new>
 
-#include "files/unique_handle.h"
+#include "steam/steam_file.h"
 
 namespace zandrel::steam {
 namespace {
@@ -48,26 +48,12 @@ bool IsAbsentOrFolder(const std::wstring& path) {
 }  // namespace
 
 std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
-    const std::wstring ownPath(path);
-    // The link itself is opened, never what it points at; a folder does not open without
-    // backup semantics.
-    const files::UniqueHandle file(::CreateFileW(
-        ownPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file || ::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+    const std::optional<OpenedSteamFile> opened = OpenSteamFile(path);
+    if (!opened) {
         return std::nullopt;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!::GetFileInformationByHandle(file.Get(), &information) ||
-        (information.dwFileAttributes &
-         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-        return std::nullopt;
-    }
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
-        return std::nullopt;
-    }
-    const auto total = static_cast<unsigned long long>(size.QuadPart);
+    const HANDLE file = opened->handle.Get();  // not owned
+    const unsigned long long total = opened->size;
     const size_t count = total > maxBytes ? maxBytes : static_cast<size_t>(total);
     FileTail tail;
     tail.fromFileStart = count == total;
@@ -75,14 +61,14 @@ std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
     // first line is whole.
     LARGE_INTEGER start{};
     start.QuadPart = static_cast<LONGLONG>(total - count - (tail.fromFileStart ? 0 : 1));
-    if (!::SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) {
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
         return std::nullopt;
     }
     if (tail.fromFileStart) {
         tail.startsAtLine = true;
     } else {
         std::string before(1, '\0');
-        if (!ReadInto(file.Get(), before)) {
+        if (!ReadInto(file, before)) {
             return std::nullopt;
         }
         tail.startsAtLine = before == "\n";
@@ -92,7 +78,7 @@ std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    if (!ReadInto(file.Get(), tail.bytes)) {
+    if (!ReadInto(file, tail.bytes)) {
         return std::nullopt;
     }
     return tail;

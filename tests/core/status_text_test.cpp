@@ -6,28 +6,15 @@
 #include <string>
 
 #include "text/code_page_936.h"
+#include "two_regions.h"
 
 namespace zandrel::app {
 namespace {
 
 using steam::LoggedConnection;
 
-// A catalogue of two regions, as a server list file gives it (names in code page 936).
-IniDocument TwoRegions() {
-    IniDocument catalogue;
-    const std::optional<std::string> text = text::Utf8ToCodePage936(
-        "[Server]\r\n"
-        "香港=103.28.54.165:27017;103.28.54.181:27018\r\n"
-        "香港_CM=ext1-hkg1.steamserver.net:443\r\n"
-        "新加坡=103.10.124.123:27017\r\n"
-        "新加坡_CM=ext2-sgp1.steamserver.net:443\r\n");
-    EXPECT_TRUE(text.has_value() && catalogue.LoadText(*text));
-    return catalogue;
-}
-
-std::string Utf8(std::string_view codePage936) {
-    return text::CodePage936ToUtf8(codePage936).value_or("(not code page 936)");
-}
+using test_support::TwoRegions;
+using test_support::Utf8;
 
 struct TextCase {
     const char* name;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ini/ini_document.h"
+#include "text/code_page_936.h"
+
+// The small catalogue that the status line's tests name sites against: Hong Kong and Singapore
+// as a server list file gives them (names in code page 936), and the readable form of a text.
+namespace zandrel::test_support {
+
+inline IniDocument TwoRegions() {
+    IniDocument catalogue;
+    const std::optional<std::string> text = text::Utf8ToCodePage936(
+        "[Server]\r\n"
+        "香港=103.28.54.165:27017;103.28.54.181:27018\r\n"
+        "香港_CM=ext1-hkg1.steamserver.net:443\r\n"
+        "新加坡=103.10.124.123:27017\r\n"
+        "新加坡_CM=ext2-sgp1.steamserver.net:443\r\n");
+    EXPECT_TRUE(text.has_value() && catalogue.LoadText(*text));
+    return catalogue;
+}
+
+inline std::string Utf8(std::string_view codePage936) {
+    return text::CodePage936ToUtf8(codePage936).value_or("(not code page 936)");
+}
+
+}  // namespace zandrel::test_support
