@@ -120,7 +120,10 @@ TEST_F(ServerListFollowTest, FileReplacedAgainAndAgainWhileTheProgramStarts) {
             writer.Stop();
             EXPECT_GT(writer.Replacements(), 0);
         }
-        ASSERT_TRUE(ReplaceInOneStep(path, ServerFile(L"最后", 3)));
+        // The program reads the file on its activations, sharing everything; a rename over it
+        // can still meet one of those reads under Wine, so the last file is put in place
+        // again until the rename goes through.
+        ASSERT_TRUE(WaitUntil([&] { return ReplaceInOneStep(path, ServerFile(L"最后", 3)); }));
         ASSERT_TRUE(Reactivate(window));
         RemoteListView rows(list);
         EXPECT_TRUE(WaitUntil([&] { return rows.Rows() == last; }))
