@@ -20,9 +20,6 @@ inline constexpr std::string_view kRewritingText =
 // 正在启动 Steam…
 inline constexpr std::string_view kStartingSteamText =
     "\xD5\xFD\xD4\xDA\xC6\xF4\xB6\xAF Steam\xA1\xAD";
-// 正在更新服务器列表…
-inline constexpr std::string_view kRefreshingText =
-    "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2\xB7\xFE\xCE\xF1\xC6\xF7\xC1\xD0\xB1\xED\xA1\xAD";
 // Steam 没有连接记录
 inline constexpr std::string_view kNoConnectionText =
     "Steam \xC3\xBB\xD3\xD0\xC1\xAC\xBD\xD3\xBC\xC7\xC2\xBC";

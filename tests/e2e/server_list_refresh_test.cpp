@@ -106,6 +106,21 @@ class ServerListRefreshTest : public MainWindowFixture {
         }
     }
 
+    // The server list file holds `expected`, then an Updated time between `startedAt` and
+    // `endedAt` and a CR LF.
+    void ExpectWrittenAsAt(const std::string& expected,
+                           const std::string& startedAt,
+                           const std::string& endedAt) {
+        const std::string written = folder.ReadFile(kServerFile).value_or("");
+        ASSERT_GT(written.size(), expected.size());
+        EXPECT_EQ(written.substr(0, expected.size()), expected);
+        const std::string updated = written.substr(expected.size());
+        ASSERT_EQ(updated.size(), startedAt.size() + 2) << updated;
+        EXPECT_EQ(updated.substr(startedAt.size()), "\r\n");
+        EXPECT_GE(updated.substr(0, startedAt.size()), startedAt);
+        EXPECT_LE(updated.substr(0, startedAt.size()), endedAt);
+    }
+
     // Starts the stand-in directory in `mode` (with the recorded answers of `answers`) and the
     // program with a file that names it.
     void StartWithDirectory(const std::string& mode, const std::wstring& answers = DataFolder()) {
@@ -210,14 +225,7 @@ TEST_F(ServerListRefreshTest, TakesEachRegionsCmsWritesTheFileAndMeasuresThem) {
     // region and the other section stay byte for byte.
     const std::string expected =
         Replaced(ReadFileBytes(DataFile(L"after-without-time.ini")).value_or(""), replacements);
-    const std::string written = folder.ReadFile(kServerFile).value_or("");
-    ASSERT_GT(written.size(), expected.size());
-    EXPECT_EQ(written.substr(0, expected.size()), expected);
-    const std::string updated = written.substr(expected.size());
-    ASSERT_EQ(updated.size(), startedAt.size() + 2) << updated;
-    EXPECT_EQ(updated.substr(startedAt.size()), "\r\n");
-    EXPECT_GE(updated.substr(0, startedAt.size()), startedAt);
-    EXPECT_LE(updated.substr(0, startedAt.size()), endedAt);
+    ASSERT_NO_FATAL_FAILURE(ExpectWrittenAsAt(expected, startedAt, endedAt));
 
     // The names and their order stay; the new round measures the new addresses.
     EXPECT_EQ(RemoteListView(list).Rows(), kRegions);
@@ -263,14 +271,7 @@ TEST_F(ServerListRefreshTest, RegionsSharingADatacenterCodeKeepTheirOwnValues) {
     // Only Hong Kong's values and the new Updated line differ from the file before.
     const std::string expected =
         Replaced(ReadFileBytes(answers + L"\\after-without-time.ini").value_or(""), replacements);
-    const std::string written = folder.ReadFile(kServerFile).value_or("");
-    ASSERT_GT(written.size(), expected.size());
-    EXPECT_EQ(written.substr(0, expected.size()), expected);
-    const std::string updated = written.substr(expected.size());
-    ASSERT_EQ(updated.size(), startedAt.size() + 2) << updated;
-    EXPECT_EQ(updated.substr(startedAt.size()), "\r\n");
-    EXPECT_GE(updated.substr(0, startedAt.size()), startedAt);
-    EXPECT_LE(updated.substr(0, startedAt.size()), endedAt);
+    ASSERT_NO_FATAL_FAILURE(ExpectWrittenAsAt(expected, startedAt, endedAt));
     EXPECT_EQ(RemoteListView(list).Rows(), rows);
     CloseWithAltF4();
 }
