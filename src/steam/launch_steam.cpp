@@ -91,8 +91,9 @@ LaunchOutcome LaunchSteam(const LaunchChoice& choice,
     // cannot reach it, so every file gets the same region and Steam the parameters saved.
     const std::string regionName = *choice.regionName;
     const std::string parameters = choice.parameters;
-    // A settings file that cannot be written does not stop the launch.
-    data::SaveLaunchParameters(settings, settingsPath, parameters);
+    // Settings that cannot be saved (an unwritable file, a document that refuses the value)
+    // do not stop the launch.
+    (void)data::SaveLaunchParameters(settings, settingsPath, parameters);
 
     // A list of processes that cannot be had counts as a Steam that may run: nothing is
     // rewritten under it.
@@ -133,8 +134,8 @@ LaunchOutcome LaunchSteam(const LaunchChoice& choice,
     commandLine.append(steamExe);
     commandLine.append(L"\" ");
     commandLine.append(text::Widen(parameters));
-    // Remembered for the verdict of the next start; a file that cannot be written stops nothing.
-    data::SaveRememberedLaunch(settings, settingsPath, {regionName, LocalTimeText()});
+    // Remembered for the verdict of the next start; settings that cannot be saved stop nothing.
+    (void)data::SaveRememberedLaunch(settings, settingsPath, {regionName, LocalTimeText()});
     // The working folder is the Steam folder exactly as the registry gives it.
     if (StartProcess(steamExe, steamPath, false, commandLine) == 0) {
         window.ShowMessage(kStartFailedTitle, kStartFailedText, MessageIcon::kInformation);

@@ -38,8 +38,11 @@ enum class LaunchOutcome {
 // the client found in the registry (HKCU "Software\Valve\Steam", values SteamPath and SteamExe)
 // with the chosen parameters, the very ones saved. The boxes, the waits' messages and the steps
 // go to `window`. The caller checks first that the click came from the launch button, and calls
-// EndProgram(0) on kStarted. Not reentrant: a call made while another runs (from the window's
-// messages during a wait) returns kAlreadyLaunching at once and does nothing.
+// EndProgram(0) on kStarted, and calls it outside every walk of `settings` and `catalogue`
+// (never from a message that such a walk's pump dispatched): a document under walk refuses
+// the values, and the saves then fail as for an unwritable file. Not reentrant: a call made while
+// another runs (from the window's messages during a wait) returns kAlreadyLaunching at once and
+// does nothing.
 LaunchOutcome LaunchSteam(const LaunchChoice& choice,
                           LaunchWindow& window,
                           const IniDocument& catalogue,
