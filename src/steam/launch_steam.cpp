@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/launch_settings.h"
+#include "data/server_catalogue.h"
 #include "steam/event_wait.h"
 #include "steam/folder_listing.h"
 #include "steam/local_time.h"
@@ -113,15 +114,23 @@ LaunchOutcome LaunchSteam(const LaunchChoice& choice,
         return LaunchOutcome::kNoSteamPath;
     }
     window.ShowLaunchStep(LaunchStep::kRewritingConfig);
+    // The region's values, looked up once for every file. A region that the catalogue does not
+    // hold gives empty ones, which each file refuses with its box before it is touched.
+    const std::string servers = data::RegionServers(catalogue, regionName);
+    const std::string cmHost = data::RegionCmHost(catalogue, regionName);
+    // The window answers between two files, however many and large they are: the messages
+    // that came meanwhile are dispatched before each file.
+    const auto rewrite = [&](std::wstring_view rest) {
+        window.PumpPendingEvents();
+        RewriteSteamConfig(SteamSubPath(steamPath, rest), servers, cmHost, window);
+    };
     // Listed before anything is rewritten; a folder that cannot be listed gives no names.
     const std::vector<std::wstring> names =
         ListFolderFiles(SteamSubPath(steamPath, L"\\config\\"), L"", false);
-    RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\config.vdf"), catalogue, regionName,
-                       window);
+    rewrite(L"\\config\\config.vdf");
     for (const std::wstring& name : names) {
         if (name.find(kCompanionMark) != std::wstring::npos) {
-            RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\" + name), catalogue, regionName,
-                               window);
+            rewrite(L"\\config\\" + name);
         }
     }
     window.ShowLaunchStep(LaunchStep::kStartingSteam);
