@@ -1,12 +1,16 @@
 // One Zandrel at a time: a second start of the real zandrel.exe brings the first one's window
 // to the front (restored, focused, its selection kept) and ends with exit code 0 without
 // touching a file; a first one that does not answer within 2 seconds does not keep a second
-// start from opening its own window.
+// start from opening its own window. Another program's window of the kit's class is never
+// asked.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +122,76 @@ TEST_F(SingleInstanceTest, StartAfterTheFirstClosedOpensItsOwnWindow) {
     MainWindow secondWindow;
     EXPECT_TRUE(secondWindow.Find(second->ProcessId()));
 }
+
+// --- Another program's window of the kit's class.
+
+// The window of foreign_window_probe, above every other window: it handles its messages or
+// none at all (hung) until it is let go, and counts those that other programs sent it.
+class ForeignKitWindow {
+  public:
+    ForeignKitWindow(const ScratchFolder& folder, bool hung) {
+        static std::atomic<unsigned> counter{0};
+        const std::wstring releaseName = L"zandrel-foreign-release-" +
+                                         std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                         std::to_wstring(++counter);
+        release.Reset(::CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str()));
+        program =
+            RunningProgram::Start(WindowsPath(ZANDREL_FOREIGN_WINDOW_PROBE_EXE), folder.Path(),
+                                  std::wstring(hung ? L"hung " : L"answering ") + releaseName);
+        // Found by its class, which asks the window nothing (a hung one would not answer).
+        WaitUntil([&] {
+            const std::vector<HWND> windows =
+                release && program ? TopLevelWindows(program->ProcessId(), L"Ex_DirectUI")
+                                   : std::vector<HWND>{};
+            window = windows.empty() ? nullptr : windows.front();
+            return window != nullptr || !release || !program;
+        });
+    }
+
+    // Lets the probe handle what waits for it and end: the number of messages other programs
+    // sent it, nullopt when it did not end.
+    std::optional<DWORD> SentMessages() {
+        ::SetEvent(release.Get());
+        return program->WaitForExit();
+    }
+
+    files::UniqueHandle release;
+    std::optional<RunningProgram> program;
+    HWND window = nullptr;  // not owned
+};
+
+struct ForeignCase {
+    const char* name;
+    bool hung;
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ForeignWindowOfTheKitsClass : public SingleInstanceTest,
+                                    public testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignWindowOfTheKitsClass, IsNotAskedAndTheSecondStartHandsOver) {
+    Start();
+    ForeignKitWindow foreign(folder, GetParam().hung);
+    ASSERT_NE(foreign.window, nullptr) << "the foreign window did not show";
+
+    std::optional<RunningProgram> second = RunningProgram::Start(exe, folder.Path());
+    ASSERT_TRUE(second.has_value());
+    // Handed over to the first: a second start that opened a window of its own would not end.
+    EXPECT_EQ(second->WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_TRUE(program->IsRunning());
+    EXPECT_EQ(foreign.SentMessages(), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows,
+                         ForeignWindowOfTheKitsClass,
+                         testing::Values(ForeignCase{"Answering", false},
+                                         ForeignCase{"Hung", true}),
+                         [](const testing::TestParamInfo<ForeignCase>& testInfo) {
+                             return testInfo.param.name;
+                         });
 
 }  // namespace
 }  // namespace zandrel::e2e
