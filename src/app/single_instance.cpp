@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "files/unique_handle.h"
 
 namespace zandrel::app {
@@ -11,13 +13,18 @@ namespace {
 constexpr wchar_t kInstanceMutexName[] = L"Local\\Zandrel";
 // The record of the instance that holds the mutex: its process and its main window.
 constexpr wchar_t kInstanceRecordName[] = L"Local\\Zandrel.Instance";
-// Sent by a later start to the window named in the record.
+// Sent by a later start to the window named in the record. wParam: kFirstAsk or kAskAgain.
 constexpr UINT kBringToFrontMessage = WM_APP + 0x3B0;
+constexpr WPARAM kAskAgain = 0;
+constexpr WPARAM kFirstAsk = 1;
 constexpr LRESULT kBroughtToFrontReply = 0x5A444C31;  // "ZDL1"
+constexpr LRESULT kBusyReply = 0x5A444C42;            // "ZDLB"
 // How long an answer may take, and how long the first instance may go without naming a window.
 constexpr DWORD kAnswerLimitMs = 2000;
-// How long a later start waits for the mutex between two looks at the record.
+// How long a later start waits for the mutex between two looks at the record, and between two
+// asks of a busy window.
 constexpr DWORD kLookIntervalMs = 20;
+constexpr DWORD kBusyIntervalMs = 100;
 
 // What the record names: a window of the process that holds the mutex, or none.
 struct Named {
@@ -92,7 +99,6 @@ class InstanceRecord {
 // The mutex and the record of this instance while it holds the mutex; both empty otherwise.
 files::UniqueHandle instanceMutex;
 InstanceRecord ownRecord;
-bool closing = false;
 
 bool Acquired(HANDLE mutex, DWORD waitMs) {
     const DWORD wait = ::WaitForSingleObject(mutex, waitMs);
@@ -109,7 +115,6 @@ void BecomeFirst(files::UniqueHandle mutex) {
 }
 
 void LetLaterStartsBegin() {
-    closing = true;
     if (ownRecord.IsOpen()) {
         ownRecord.Write(nullptr);
         ownRecord.Close();
@@ -120,19 +125,24 @@ void LetLaterStartsBegin() {
     }
 }
 
-enum class Answer { kBroughtToFront, kGone, kNone };
+enum class Answer { kBroughtToFront, kBusy, kGone, kNone };
 
-Answer Ask(const Named& named) {
+Answer Ask(const Named& named, WPARAM ask) {
     // The started program may hand the foreground on: the one asked takes it itself.
     ::AllowSetForegroundWindow(named.processId);
     DWORD_PTR answer = 0;
-    if (::SendMessageTimeoutW(named.window, kBringToFrontMessage, 0, 0,
+    if (::SendMessageTimeoutW(named.window, kBringToFrontMessage, ask, 0,
                               SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerLimitMs, &answer) == 0) {
         return ::IsWindow(named.window) ? Answer::kNone : Answer::kGone;
     }
-    // A window that is closing answers 0, as one of another program would: not that.
-    return static_cast<LRESULT>(answer) == kBroughtToFrontReply ? Answer::kBroughtToFront
-                                                                : Answer::kGone;
+    switch (static_cast<LRESULT>(answer)) {
+        case kBroughtToFrontReply:
+            return Answer::kBroughtToFront;
+        case kBusyReply:
+            return Answer::kBusy;
+        default:
+            return Answer::kNone;
+    }
 }
 
 enum class Turn {
@@ -144,9 +154,10 @@ enum class Turn {
 // Waits for the instance that holds `mutex` to take this start's place or to end.
 Turn WaitForTheFirst(HANDLE mutex) {
     InstanceRecord record;
+    WPARAM ask = kFirstAsk;
     DWORD holder = 0;
-    // The last sign of life of the first instance: this start's beginning or a new holder in
-    // the record.
+    // The last sign of life of the first instance: this start's beginning, a new holder in the
+    // record, or an answer that it is busy.
     DWORD signSince = ::GetTickCount();
     for (;;) {
         if (Acquired(mutex, 0)) {
@@ -154,16 +165,25 @@ Turn WaitForTheFirst(HANDLE mutex) {
         }
         const Named named = record.IsOpen() || record.Open() ? record.Read() : Named{};
         if (named.processId != holder) {
-            // Another instance holds the mutex now (the one before ended).
+            // Another instance holds the mutex now (the one before ended): it is asked anew.
             holder = named.processId;
+            ask = kFirstAsk;
             signSince = ::GetTickCount();
         }
+        DWORD interval = kLookIntervalMs;
         if (named.window != nullptr) {
-            switch (Ask(named)) {
+            switch (Ask(named, ask)) {
                 case Answer::kBroughtToFront:
                     return Turn::kHandedOver;
+                case Answer::kBusy:
+                    // It may end its program (a launch that starts Steam) or close: this start
+                    // waits for that end or for the window to take its place after all.
+                    ask = kAskAgain;
+                    interval = kBusyIntervalMs;
+                    signSince = ::GetTickCount();
+                    break;
                 case Answer::kGone:
-                    break;  // its instance is closing: the mutex is let go soon
+                    break;  // its instance is ending: the mutex is let go soon
                 case Answer::kNone:
                     return Turn::kOnItsOwn;
             }
@@ -171,7 +191,7 @@ Turn WaitForTheFirst(HANDLE mutex) {
         if (::GetTickCount() - signSince >= kAnswerLimitMs) {
             return Turn::kOnItsOwn;
         }
-        if (Acquired(mutex, kLookIntervalMs)) {
+        if (Acquired(mutex, interval)) {
             return Turn::kFirst;
         }
     }
@@ -188,9 +208,25 @@ void ShowAtFront(HWND window) {
     }
 }
 
-LRESULT AnswerLaterStart(HWND window) {
-    if (closing) {
-        return 0;
+// A close request waiting in the queue (a held one that a launch let go at its end, or Esc's)
+// closes the window once it is handled: a later start must not end on the word of that window.
+bool CloseRequestWaiting(HWND window) {
+    MSG message;
+    return ::PeekMessageW(&message, window, WM_CLOSE, WM_CLOSE,
+                          PM_NOREMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE) != FALSE;
+}
+
+LRESULT AnswerLaterStart(HWND window, WPARAM ask, bool busy) {
+    if (CloseRequestWaiting(window)) {
+        return kBusyReply;  // the start waits for this instance's end
+    }
+    if (busy) {
+        // The user sees what the start waits for (a box of the launch, say), once: later asks
+        // only learn whether the window is still busy.
+        if (ask == kFirstAsk) {
+            ShowAtFront(window);
+        }
+        return kBusyReply;
     }
     ShowAtFront(window);
     return kBroughtToFrontReply;
@@ -220,18 +256,18 @@ bool HandOverToRunningInstance() {
     return false;
 }
 
-void AnswerLaterStarts(ui::Window& window) {
+void AnswerLaterStarts(ui::Window& window, std::function<bool()> isBusy) {
     if (!instanceMutex) {
         return;  // later starts ask the instance that holds the mutex
     }
     if (ownRecord.IsOpen()) {
         ownRecord.Write(window.Handle());
     }
-    window.Answer(kBringToFrontMessage,
-                  [&window](WPARAM, LPARAM) { return AnswerLaterStart(window.Handle()); });
-    // A close request always ends in the window's close (a launch under way holds it only
-    // until its end): from then on a later start is a first one.
-    window.Observe(WM_CLOSE, [](WPARAM, LPARAM) { LetLaterStartsBegin(); });
+    window.Answer(kBringToFrontMessage, [&window, busy = std::move(isBusy)](WPARAM ask, LPARAM) {
+        return AnswerLaterStart(window.Handle(), ask, busy && busy());
+    });
+    // A close request held by a launch leaves the window, and the mutex, in place until the
+    // launch is over; only the window's end lets a later start be a first one.
     window.Observe(WM_DESTROY, [](WPARAM, LPARAM) { LetLaterStartsBegin(); });
 }
 
