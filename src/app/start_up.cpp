@@ -31,7 +31,8 @@ int Run() {
                     .textRenderingHint = 5});  // ClearType, fitted to the pixel grid
 
     MainWindow->Create({.owner = nullptr, .caption = "ZandrelV1.1", .width = 266, .height = 318});
-    AnswerLaterStarts(*MainWindow);
+    // A launch may end the program once Steam has started: meanwhile a later start waits.
+    AnswerLaterStarts(*MainWindow, IsLaunching);
 
     MainSkin->Attach(*MainWindow,
                      {.background = ui::MakeArgb(0xECECEC, 255),
