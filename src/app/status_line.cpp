@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/program_objects.h"
@@ -36,6 +37,13 @@ void MarkConfiguredRegion(std::wstring_view steamPath) {
     }
 }
 
+// `text` as a line of the status line with its parts.
+ui::TextLine::Line ShownLine(const std::string& text, const LineParts& parts) {
+    return {.text = text,
+            .spare = {parts.spare.start, parts.spare.length},
+            .name = {parts.name.start, parts.name.length}};
+}
+
 }  // namespace
 
 void ShowStatus() {
@@ -53,7 +61,15 @@ void ShowStatus() {
         .log = &log, .launch = data::StoredLaunch(*LaunchSettings), .now = steam::LocalTimeText()};
     // The walk may dispatch messages; the catalogue is replaced only outside walks.
     const StatusLines lines = ComposeStatus(facts, *ServerCatalogue);
-    ShowStatusStep(lines.Text());
+    // The window text is their whole text (StatusLines::Text), for screen readers.
+    std::vector<ui::TextLine::Line> shown;
+    if (!lines.verdict.empty()) {
+        shown.push_back(ShownLine(lines.verdict, lines.verdictParts));
+    }
+    if (!lines.last.empty()) {
+        shown.push_back(ShownLine(lines.last, lines.lastParts));
+    }
+    StatusLine->SetLines(std::move(shown));
     statusTip = lines.tip;
 }
 

@@ -8,6 +8,9 @@ namespace {
 
 // Steam 上次连接：
 constexpr std::string_view kLastConnectionStart = "Steam \xC9\xCF\xB4\xCE\xC1\xAC\xBD\xD3\xA3\xBA";
+// Its first word, which the line can do without.
+constexpr std::string_view kSteamWord = "Steam ";
+static_assert(kLastConnectionStart.starts_with(kSteamWord));
 // （未登录）
 constexpr std::string_view kNotSignedInMark = "\xA3\xA8\xCE\xB4\xB5\xC7\xC2\xBC\xA3\xA9";
 // （不在列表中）
@@ -18,20 +21,31 @@ constexpr std::string_view kClosingParenthesis = "\xA3\xA9";
 // "·" between the site and the time.
 constexpr std::string_view kMiddleDot = "\xA1\xA4";
 
-}  // namespace
-
-std::string ConnectionSiteName(const steam::LoggedConnection& connection,
-                               const IniDocument& catalogue) {
+// ConnectionSiteName; the length of the part that names the site (without the mark after it)
+// goes to `nameLength`.
+std::string SiteName(const steam::LoggedConnection& connection,
+                     const IniDocument& catalogue,
+                     size_t& nameLength) {
     if (std::string region = SiteRegionName(connection.endpoint, connection.address, catalogue);
         !region.empty()) {
+        nameLength = region.size();
         return region;
     }
     const bool byHost =
         !connection.endpoint.empty() && !data::ParseServerEndpoint(connection.endpoint);
     const std::string_view endpoint = byHost ? connection.endpoint : connection.address;
     std::string name(endpoint.substr(0, endpoint.find_first_of(byHost ? ".:" : ":")));
+    nameLength = name.size();
     name.append(kNotListedMark);
     return name;
+}
+
+}  // namespace
+
+std::string ConnectionSiteName(const steam::LoggedConnection& connection,
+                               const IniDocument& catalogue) {
+    size_t nameLength = 0;
+    return SiteName(connection, catalogue, nameLength);
 }
 
 std::string_view ShortStamp(std::string_view stamp) {
@@ -40,9 +54,18 @@ std::string_view ShortStamp(std::string_view stamp) {
 
 std::string SiteWithSignIn(const steam::LoggedConnection& connection,
                            const IniDocument& catalogue) {
-    std::string name = ConnectionSiteName(connection, catalogue);
+    std::string text;
+    AppendSite(text, connection, catalogue);
+    return text;
+}
+
+TextPart AppendSite(std::string& text,
+                    const steam::LoggedConnection& connection,
+                    const IniDocument& catalogue) {
+    TextPart name{text.size(), 0};
+    text.append(SiteName(connection, catalogue, name.length));
     if (!connection.signedIn) {
-        name.append(kNotSignedInMark);
+        text.append(kNotSignedInMark);
     }
     return name;
 }
@@ -61,13 +84,19 @@ void AppendStamp(std::string& text, std::string_view stamp) {
 }
 
 std::string LastConnectionText(const std::optional<steam::LoggedConnection>& last,
-                               const IniDocument& catalogue) {
+                               const IniDocument& catalogue,
+                               LineParts* parts) {
     if (!last) {
         return std::string(kNoConnectionText);
     }
     std::string text(kLastConnectionStart);
-    text.append(SiteWithSignIn(*last, catalogue));
+    const TextPart name = AppendSite(text, *last, catalogue);
     AppendStamp(text, last->stamp);
+    if (parts != nullptr) {
+        *parts = LineParts{};
+        parts->spare = {0, kSteamWord.size()};
+        parts->name = name;
+    }
     return text;
 }
 

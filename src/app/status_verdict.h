@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/status_text.h"
 #include "data/launch_settings.h"
 #include "ini/ini_document.h"
 #include "steam/config_servers.h"
@@ -33,6 +34,10 @@ struct StatusLines {
     // The status line's tip: the whole text, then up to five of the last completed
     // connections, newest first, "<MM-DD hh:mm>  <site>" with "（未登录）" where it applies.
     std::string tip;
+
+    // Where the parts of `verdict` and of `last` lie, for the drawing of the line.
+    LineParts verdictParts;
+    LineParts lastParts;
 
     // The window text: the lines shown, joined by CR LF.
     [[nodiscard]] std::string Text() const;

@@ -11,6 +11,46 @@
 namespace zandrel::ui {
 namespace {
 
+constexpr wchar_t kEllipsis = L'\u2026';
+
+// A part of a UTF-16 text: its first unit and its length.
+struct WideSpan {
+    size_t start = 0;
+    size_t length = 0;
+    [[nodiscard]] bool Holds(size_t at) const { return at >= start && at - start < length; }
+};
+
+// A line in UTF-16 with its parts.
+struct WideLine {
+    std::wstring text;
+    WideSpan spare;
+    WideSpan name;
+};
+
+// The lines of a text broken to a width: start and length of each, and whether the text goes
+// on past the last one.
+struct BrokenText {
+    std::vector<std::pair<size_t, size_t>> lines;
+    bool cutOff = false;
+};
+
+// The texts of `lines` joined by CR LF.
+std::string JoinedText(const std::vector<TextLine::Line>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text.append(i > 0 ? "\r\n" : "").append(lines[i].text);
+    }
+    return text;
+}
+
+// The UTF-16 span of the code page 936 span `span` of `text`, cut to the text.
+WideSpan Widened(std::string_view text, const TextLine::Span& span) {
+    const size_t start = std::min(span.start, text.size());
+    const size_t end = start + std::min(span.length, text.size() - start);
+    const size_t wideStart = Widen(text.substr(0, start)).size();
+    return {wideStart, Widen(text.substr(0, end)).size() - wideStart};
+}
+
 // True for a blank that may end a line: not one between two digits, as inside "MM-DD hh:mm".
 bool IsBreakingBlank(std::wstring_view text, size_t at) {
     const auto digit = [&](size_t i) { return text[i] >= L'0' && text[i] <= L'9'; };
@@ -48,6 +88,115 @@ size_t LineLength(HDC dc, std::wstring_view text, int width) {
     return cut;
 }
 
+// `text` broken into at most `lineCount` lines `width` pixels wide: at its CR LFs when it has
+// any (each line then one line, cut short), else where LineLength breaks it.
+BrokenText BreakLines(HDC dc, std::wstring_view text, int width, int lineCount) {
+    BrokenText broken;
+    if (text.find(L"\r\n") != std::wstring_view::npos) {
+        std::wstring_view rest = text;
+        while (static_cast<int>(broken.lines.size()) < lineCount) {
+            const size_t end = rest.find(L"\r\n");
+            const std::wstring_view line = rest.substr(0, end);
+            broken.cutOff = broken.cutOff || LineLength(dc, line, width) < line.size();
+            broken.lines.emplace_back(static_cast<size_t>(line.data() - text.data()), line.size());
+            if (end == std::wstring_view::npos) {
+                return broken;
+            }
+            rest.remove_prefix(end + 2);
+        }
+        broken.cutOff = true;
+        return broken;
+    }
+    std::wstring_view rest = text;
+    while (!rest.empty()) {
+        const bool last = static_cast<int>(broken.lines.size()) + 1 == lineCount;
+        const size_t take = last ? rest.size() : LineLength(dc, rest, width);
+        if (last) {
+            broken.cutOff = LineLength(dc, rest, width) < rest.size();
+        }
+        broken.lines.emplace_back(static_cast<size_t>(rest.data() - text.data()), take);
+        rest.remove_prefix(take);
+        while (!rest.empty() && rest.front() == L' ') {
+            rest.remove_prefix(1);
+        }
+    }
+    return broken;
+}
+
+// The lines of `text` (CR LF between them), with the parts of `given` when `text` is theirs.
+std::vector<WideLine> LinesOf(const std::wstring& text, const std::vector<TextLine::Line>& given) {
+    std::vector<WideLine> lines;
+    if (!given.empty() && Widen(JoinedText(given)) == text) {
+        for (const TextLine::Line& line : given) {
+            lines.push_back({.text = Widen(line.text),
+                             .spare = Widened(line.text, line.spare),
+                             .name = Widened(line.text, line.name)});
+        }
+        return lines;
+    }
+    std::wstring_view rest = text;
+    for (size_t end = rest.find(L"\r\n");; end = rest.find(L"\r\n")) {
+        lines.emplace_back().text = rest.substr(0, end);
+        if (end == std::wstring_view::npos) {
+            return lines;
+        }
+        rest.remove_prefix(end + 2);
+    }
+}
+
+// `line` without its spare words when `withoutSpare`, its name cut to its first `nameKept`
+// characters and "…" when it has more.
+std::wstring Shortened(const WideLine& line, bool withoutSpare, size_t nameKept) {
+    std::wstring shown;
+    for (size_t at = 0; at < line.text.size(); ++at) {
+        if (withoutSpare && line.spare.Holds(at)) {
+            continue;
+        }
+        if (line.name.Holds(at) && at - line.name.start >= nameKept) {
+            if (at - line.name.start == nameKept) {
+                shown.push_back(kEllipsis);
+            }
+            continue;
+        }
+        shown.push_back(line.text[at]);
+    }
+    return shown;
+}
+
+// The first form of `line` that `fits`: whole, else without its spare words, else with its name
+// cut as little as lets it fit (one character of it at least, never half of a surrogate pair);
+// the shortest of them when none fits.
+template <typename Fits>
+std::wstring FittingForm(const WideLine& line, const Fits& fits) {
+    std::wstring shown = Shortened(line, false, line.name.length);
+    if (fits(shown)) {
+        return shown;
+    }
+    const bool withoutSpare = line.spare.length > 0;
+    if (withoutSpare) {
+        shown = Shortened(line, true, line.name.length);
+        if (fits(shown)) {
+            return shown;
+        }
+    }
+    for (size_t kept = line.name.length; kept-- > 1;) {
+        if (IS_HIGH_SURROGATE(line.text[line.name.start + kept - 1])) {
+            continue;
+        }
+        shown = Shortened(line, withoutSpare, kept);
+        if (fits(shown)) {
+            return shown;
+        }
+    }
+    return shown;
+}
+
+// The font the control draws with: its own, or the system's GUI font.
+HGDIOBJ FontOf(HWND control) {
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+    return font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT);
+}
+
 }  // namespace
 
 bool TextLine::Create(Window& parent, const CreateArgs& args) {
@@ -57,14 +206,31 @@ bool TextLine::Create(Window& parent, const CreateArgs& args) {
                         args.placement);
 }
 
+bool TextLine::SetLines(std::vector<Line> shown) {
+    if (Handle() == nullptr) {
+        return false;
+    }
+    const std::string text = JoinedText(shown);
+    const bool sameText = Text() == text;
+    if (sameText && shown == lines) {
+        return true;
+    }
+    lines = std::move(shown);
+    if (sameText) {
+        ::InvalidateRect(Handle(), nullptr, FALSE);
+        return true;
+    }
+    return SetText(text);
+}
+
 TextLine::Layout TextLine::LayOut(HDC dc) const {
     HWND control = Handle();
     Layout laid;
     ::GetClientRect(control, &laid.client);
     const int length = ::GetWindowTextLengthW(control);
-    laid.text.assign(static_cast<size_t>(std::max(length, 0)) + 1, L'\0');
-    laid.text.resize(
-        static_cast<size_t>(std::max(::GetWindowTextW(control, laid.text.data(), length + 1), 0)));
+    std::wstring whole(static_cast<size_t>(std::max(length, 0)) + 1, L'\0');
+    whole.resize(
+        static_cast<size_t>(std::max(::GetWindowTextW(control, whole.data(), length + 1), 0)));
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(dc, &metrics);
     laid.lineHeight = std::max<int>(metrics.tmHeight, 1);
@@ -72,36 +238,23 @@ TextLine::Layout TextLine::LayOut(HDC dc) const {
     const int lineCount =
         std::max(static_cast<int>(laid.client.bottom - laid.client.top) / laid.lineHeight, 1);
 
-    // Lines of their own (CR LF between them): each one line, cut short with "…".
-    if (laid.text.find(L"\r\n") != std::wstring::npos) {
-        std::wstring_view rest = laid.text;
-        while (static_cast<int>(laid.lines.size()) < lineCount) {
-            const size_t end = rest.find(L"\r\n");
-            const std::wstring_view line = rest.substr(0, end);
-            laid.cutOff = laid.cutOff || LineLength(dc, line, width) < line.size();
-            laid.lines.emplace_back(static_cast<size_t>(line.data() - laid.text.data()),
-                                    line.size());
-            if (end == std::wstring_view::npos) {
-                return laid;
-            }
-            rest.remove_prefix(end + 2);
-        }
-        laid.cutOff = true;
-        return laid;
+    // Each line makes its own room: on a line of its own when there are several, else in the
+    // lines that the text breaks into.
+    const std::vector<WideLine> given = LinesOf(whole, lines);
+    const auto fitsOwnLine = [&](std::wstring_view line) {
+        return LineLength(dc, line, width) == line.size();
+    };
+    const auto fitsBroken = [&](std::wstring_view text) {
+        return !BreakLines(dc, text, width, lineCount).cutOff;
+    };
+    for (size_t i = 0; i < given.size(); ++i) {
+        laid.text.append(i > 0 ? L"\r\n" : L"");
+        laid.text.append(given.size() > 1 ? FittingForm(given[i], fitsOwnLine)
+                                          : FittingForm(given[i], fitsBroken));
     }
-    std::wstring_view rest = laid.text;
-    while (!rest.empty()) {
-        const bool last = static_cast<int>(laid.lines.size()) + 1 == lineCount;
-        const size_t take = last ? rest.size() : LineLength(dc, rest, width);
-        if (last) {
-            laid.cutOff = LineLength(dc, rest, width) < rest.size();
-        }
-        laid.lines.emplace_back(static_cast<size_t>(rest.data() - laid.text.data()), take);
-        rest.remove_prefix(take);
-        while (!rest.empty() && rest.front() == L' ') {
-            rest.remove_prefix(1);
-        }
-    }
+    BrokenText broken = BreakLines(dc, laid.text, width, lineCount);
+    laid.lines = std::move(broken.lines);
+    laid.cutOff = broken.cutOff || laid.text != whole;
     return laid;
 }
 
@@ -111,9 +264,7 @@ bool TextLine::IsCutOff() const {
         return false;
     }
     const WindowDc dc = WindowDc::Client(control);
-    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
-    SelectedObject selected(dc.Get(), font != nullptr ? static_cast<HGDIOBJ>(font)
-                                                      : ::GetStockObject(DEFAULT_GUI_FONT));
+    SelectedObject selected(dc.Get(), FontOf(control));
     return LayOut(dc.Get()).cutOff;
 }
 
@@ -128,9 +279,7 @@ void TextLine::Paint(HDC dc) {
                                                          reinterpret_cast<LPARAM>(control)));
     ::FillRect(dc, &client, brush != nullptr ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
 
-    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
-    SelectedObject selected(
-        dc, font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    SelectedObject selected(dc, FontOf(control));
     const Layout laid = LayOut(dc);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RgbOf(textColour));

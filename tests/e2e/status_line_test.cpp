@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "support/steam_processes.h"
 #include "support/steam_registry_guard.h"
 #include "support/unendable_process.h"
+#include "ui/unique_ui_handle.h"
 
 namespace zandrel::e2e {
 namespace {
@@ -501,6 +503,165 @@ TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
     EXPECT_TRUE(StatusBecomes(std::wstring(L"已选 香港：Steam 还没有连接\r\n") + kHongKongText));
     EXPECT_TRUE(WaitUntil([&] { return MarkedRows() == std::vector<int>{5}; }))
         << "Tokyo is not marked";
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// --- The line as drawn: the screen's pixels, set against texts that the test draws itself in
+// the window's default face (the prefix maps it to the same CJK font for the test as for the
+// program).
+
+constexpr COLORREF kBackground = RGB(0xEC, 0xEC, 0xEC);
+constexpr COLORREF kGrey = RGB(0x40, 0x40, 0x40);
+
+// A launch remembered a day before the clock's today, so that it counts, and Steam's
+// connections after it.
+constexpr char kAmsterdamLaunch[] =
+    "[Steam]\r\nparameter=-udp -nofriendsui\r\n\r\n"
+    "[Launch]\r\nregion=荷兰阿姆斯特丹\r\ntime=2026-12-20 09:30:00\r\n";
+// A connection to the CM host labelled `host` completed at `address` at `stamp`
+// ("YYYY-MM-DD hh:mm:ss"), signed in when `signedIn`.
+std::string Connection(std::string_view stamp,
+                       std::string_view host,
+                       std::string_view address,
+                       bool signedIn) {
+    const std::string at = "[" + std::string(stamp) + "] ";
+    std::string run = at + "Connect() starting connection (eNetQOSLevelHigh, " + std::string(host) +
+                      ".steamserver.net:443, WebSocket)\r\n" + at + "ConnectionCompleted() (" +
+                      std::string(address) + ":443, WebSocket)\r\n";
+    if (signedIn) {
+        run +=
+            at + "[Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : processing complete\r\n";
+    }
+    return run;
+}
+
+// True when the channels of `a` and `b` differ by at most `tolerance`.
+bool Near(COLORREF a, COLORREF b, int tolerance) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+// Texts drawn as the status line draws its grey text, at the test's DPI.
+class TextPainter {
+  public:
+    TextPainter() {
+        LOGFONTW face{};
+        face.lfHeight = -::MulDiv(12, static_cast<int>(TestDpi()), 96);
+        face.lfCharSet = DEFAULT_CHARSET;
+        face.lfQuality = CLEARTYPE_QUALITY;
+        lstrcpynW(face.lfFaceName, L"微软雅黑", LF_FACESIZE);
+        font.Reset(::CreateFontIndirectW(&face));
+    }
+
+    // The width of `text` and the height of a line.
+    [[nodiscard]] SIZE Extent(std::wstring_view text) const {
+        const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
+        const ui::SelectedObject selected(screen.Get(), font.Get());
+        SIZE extent{};
+        ::GetTextExtentPoint32W(screen.Get(), text.data(), static_cast<int>(text.size()), &extent);
+        return extent;
+    }
+
+    [[nodiscard]] Pixels Draw(std::wstring_view text) const {
+        const SIZE size = Extent(text);
+        return PaintedPixels(size, [&](HDC dc) {
+            const RECT all{0, 0, size.cx, size.cy};
+            const ui::UniqueBrush background(::CreateSolidBrush(kBackground));
+            ::FillRect(dc, &all, background.Get());
+            const ui::SelectedObject selected(dc, font.Get());
+            ::SetBkMode(dc, TRANSPARENT);
+            ::SetTextColor(dc, kGrey);
+            ::TextOutW(dc, 0, 0, text.data(), static_cast<int>(text.size()));
+        });
+    }
+
+  private:
+    ui::UniqueFont font;
+};
+
+// The first place, row by row, where `sample` shows in `screen` with its top-left corner inside
+// `corners`; nullopt when it shows nowhere there.
+std::optional<POINT> WhereShown(const Pixels& screen, const Pixels& sample, const RECT& corners) {
+    for (int y = std::max<int>(corners.top, 0);
+         y < std::min<int>(corners.bottom, screen.height - sample.height + 1); ++y) {
+        for (int x = std::max<int>(corners.left, 0);
+             x < std::min<int>(corners.right, screen.width - sample.width + 1); ++x) {
+            bool same = true;
+            for (int j = 0; same && j < sample.height; ++j) {
+                for (int i = 0; same && i < sample.width; ++i) {
+                    same = Near(screen.At(x + i, y + j), sample.At(i, j), 4);
+                }
+            }
+            if (same) {
+                return POINT{x, y};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<POINT> WhereShown(const Pixels& screen, const Pixels& sample) {
+    return WhereShown(screen, sample, RECT{0, 0, screen.width, screen.height});
+}
+
+// True when `rect` of `screen` holds only the background.
+bool Blank(const Pixels& screen, const RECT& rect) {
+    for (int y = std::max<int>(rect.top, 0); y < std::min<int>(rect.bottom, screen.height); ++y) {
+        for (int x = std::max<int>(rect.left, 0); x < std::min<int>(rect.right, screen.width);
+             ++x) {
+            if (screen.At(x, y) != kBackground) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A line too long for the window keeps its verdict word, its mark and its time whole and
+// shortens its name ("…" after what is left of it); the window text stays whole. Both lines
+// name the longest regions of the built-in list, neither signed in.
+TEST_F(StatusLineJourney, ALineTooLongShortensItsNameAndKeepsItsTime) {
+    ASSERT_TRUE(steam.WriteFile(
+        kLog, Connection("2026-12-20 09:30:41", "ext1-ams1", "155.133.248.38", false) +
+                  Connection("2026-12-20 16:05:12", "ext1-sto1", "162.254.198.44", false)));
+    ASSERT_NO_FATAL_FAILURE(Start(kAmsterdamLaunch));
+    ASSERT_TRUE(
+        StatusBecomes(L"已生效：Steam 连接了 荷兰阿姆斯特丹（未登录）· 12-20 09:30\r\n"
+                      L"Steam 上次连接：瑞典斯德哥尔摩（未登录）· 12-20 16:05"));
+
+    const TextPainter painter;
+    struct Shown {
+        const wchar_t* nameStart;  // the name's first character
+        const wchar_t* end;        // how the line ends
+    };
+    const Shown lines[] = {{L"荷", L"…（未登录）· 12-20 09:30"},
+                           {L"瑞", L"…（未登录）· 12-20 16:05"}};
+    int lastTop = -1;
+    for (const Shown& line : lines) {
+        SCOPED_TRACE(Narrow(line.end));
+        const Pixels end = painter.Draw(line.end);
+        Pixels screen;
+        std::optional<POINT> at;
+        EXPECT_TRUE(WaitUntil([&] {
+            screen = ScreenPixels(status, ClientRect(status));
+            at = WhereShown(screen, end);
+            return at.has_value();
+        })) << "the line does not end so";
+        if (!at) {
+            continue;
+        }
+        EXPECT_GT(at->y, lastTop) << "not below the line before";
+        lastTop = at->y;
+        EXPECT_TRUE(Blank(screen, RECT{at->x + end.width, at->y, screen.width, at->y + end.height}))
+            << "something is drawn after the time";
+        // What is left of the name comes before the "…", on the same line.
+        EXPECT_TRUE(
+            WhereShown(screen, painter.Draw(line.nameStart), RECT{0, at->y, at->x, at->y + 1}))
+            << "the name's first character is not drawn before the \"…\"";
+    }
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));

@@ -3,12 +3,14 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "support/code_page_text.h"
 #include "support/file_bytes.h"
 #include "support/remove_tree.h"
+#include "ui/unique_ui_handle.h"
 
 namespace zandrel::e2e {
 namespace {
@@ -817,6 +819,52 @@ COLORREF ScreenPixel(HWND window, POINT clientPoint) {
     const COLORREF colour = ::GetPixel(screen, at.x, at.y);
     ::ReleaseDC(nullptr, screen);
     return colour;
+}
+
+Pixels PaintedPixels(SIZE size, const std::function<void(HDC)>& paint) {
+    Pixels pixels;
+    if (size.cx <= 0 || size.cy <= 0) {
+        return pixels;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
+    const ui::UniqueMemoryDc dc(::CreateCompatibleDC(screen.Get()));
+    void* bits = nullptr;
+    const ui::UniqueBitmap bitmap(
+        ::CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dc || !bitmap || bits == nullptr) {
+        return pixels;
+    }
+    {
+        const ui::SelectedObject selected(dc.Get(), bitmap.Get());
+        paint(dc.Get());
+        ::GdiFlush();
+    }
+    pixels.width = size.cx;
+    pixels.height = size.cy;
+    const auto* words = static_cast<const std::uint32_t*>(bits);
+    pixels.colours.reserve(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+    for (size_t i = 0; i < static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy); ++i) {
+        // Each pixel is 0x00RRGGBB.
+        const std::uint32_t word = words[i];
+        pixels.colours.push_back(RGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF));
+    }
+    return pixels;
+}
+
+Pixels ScreenPixels(HWND window, const RECT& area) {
+    const POINT origin = ClientToScreenPoint(window, POINT{area.left, area.top});
+    const SIZE size{area.right - area.left, area.bottom - area.top};
+    return PaintedPixels(size, [&](HDC dc) {
+        const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
+        ::BitBlt(dc, 0, 0, size.cx, size.cy, screen.Get(), origin.x, origin.y, SRCCOPY);
+    });
 }
 
 }  // namespace zandrel::e2e

@@ -261,4 +261,19 @@ bool Reactivate(HWND window);
 // The colour of the screen at a client point of `window` (what the user sees).
 COLORREF ScreenPixel(HWND window, POINT clientPoint);
 
+// A rectangle of colours, row by row from the top.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> colours;
+    [[nodiscard]] COLORREF At(int x, int y) const {
+        return colours[static_cast<size_t>(y) * static_cast<size_t>(width) + x];
+    }
+};
+// The colours of a bitmap of `size` after `paint` drew on it (a memory context of the screen's
+// kind, the bitmap selected into it, all black at first); empty when no such bitmap can be made.
+Pixels PaintedPixels(SIZE size, const std::function<void(HDC)>& paint);
+// The colours of the screen over the client rectangle `area` of `window`, read at once.
+Pixels ScreenPixels(HWND window, const RECT& area);
+
 }  // namespace zandrel::e2e
