@@ -39,7 +39,12 @@ void MarkConfiguredRegion(std::wstring_view steamPath) {
 
 // `text` as a line of the status line with its parts.
 ui::TextLine::Line ShownLine(const std::string& text, const LineParts& parts) {
+    using Tone = ui::TextLine::Tone;
     return {.text = text,
+            .toned = {parts.verdict.start, parts.verdict.length},
+            .tone = parts.verdict.length == 0 ? Tone::kPlain
+                    : parts.took              ? Tone::kGood
+                                              : Tone::kBad,
             .spare = {parts.spare.start, parts.spare.length},
             .name = {parts.name.start, parts.name.length}};
 }

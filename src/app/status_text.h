@@ -38,6 +38,8 @@ struct TextPart {
 // The parts of a line of the status line that its drawing treats on their own; empty where the
 // line has none.
 struct LineParts {
+    TextPart verdict;   // the verdict word: 已生效 or 未生效
+    bool took = false;  // the word says that the switch took
     // Words the line can do without: "Steam 连接了 ", or the "Steam " of "Steam 上次连接".
     TextPart spare;
     TextPart name;  // the region's or site's name, without the marks after it

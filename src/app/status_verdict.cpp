@@ -126,9 +126,10 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
             parts.name = {lines.verdict.size(), facts.launch->region.size()};
             lines.verdict.append(facts.launch->region).append(kNotYetEnd);
         } else {
-            const bool took =
-                ConnectionSiteName(judged->connection, catalogue) == facts.launch->region;
-            lines.verdict.append(took ? kTookWord : kNotTakenWord).append(kVerdictColon);
+            parts.took = ConnectionSiteName(judged->connection, catalogue) == facts.launch->region;
+            const std::string_view word = parts.took ? kTookWord : kNotTakenWord;
+            parts.verdict = {0, word.size()};
+            lines.verdict.append(word).append(kVerdictColon);
             parts.spare = {lines.verdict.size(), kConnectedWords.size()};
             lines.verdict.append(kConnectedWords);
             parts.name = AppendSite(lines.verdict, judged->connection, catalogue);

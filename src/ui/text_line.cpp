@@ -11,6 +11,8 @@
 namespace zandrel::ui {
 namespace {
 
+using Tone = TextLine::Tone;
+
 constexpr wchar_t kEllipsis = L'\u2026';
 
 // A part of a UTF-16 text: its first unit and its length.
@@ -23,8 +25,16 @@ struct WideSpan {
 // A line in UTF-16 with its parts.
 struct WideLine {
     std::wstring text;
+    WideSpan toned;
+    Tone tone = Tone::kPlain;
     WideSpan spare;
     WideSpan name;
+};
+
+// A line as it is drawn: its characters and the tone of each.
+struct ShownLine {
+    std::wstring text;
+    std::vector<Tone> tones;
 };
 
 // The lines of a text broken to a width: start and length of each, and whether the text goes
@@ -129,6 +139,8 @@ std::vector<WideLine> LinesOf(const std::wstring& text, const std::vector<TextLi
     if (!given.empty() && Widen(JoinedText(given)) == text) {
         for (const TextLine::Line& line : given) {
             lines.push_back({.text = Widen(line.text),
+                             .toned = Widened(line.text, line.toned),
+                             .tone = line.tone,
                              .spare = Widened(line.text, line.spare),
                              .name = Widened(line.text, line.name)});
         }
@@ -146,19 +158,23 @@ std::vector<WideLine> LinesOf(const std::wstring& text, const std::vector<TextLi
 
 // `line` without its spare words when `withoutSpare`, its name cut to its first `nameKept`
 // characters and "…" when it has more.
-std::wstring Shortened(const WideLine& line, bool withoutSpare, size_t nameKept) {
-    std::wstring shown;
+ShownLine Shortened(const WideLine& line, bool withoutSpare, size_t nameKept) {
+    ShownLine shown;
+    const auto add = [&](wchar_t character, size_t at) {
+        shown.text.push_back(character);
+        shown.tones.push_back(line.toned.Holds(at) ? line.tone : Tone::kPlain);
+    };
     for (size_t at = 0; at < line.text.size(); ++at) {
         if (withoutSpare && line.spare.Holds(at)) {
             continue;
         }
         if (line.name.Holds(at) && at - line.name.start >= nameKept) {
             if (at - line.name.start == nameKept) {
-                shown.push_back(kEllipsis);
+                add(kEllipsis, at);
             }
             continue;
         }
-        shown.push_back(line.text[at]);
+        add(line.text[at], at);
     }
     return shown;
 }
@@ -167,15 +183,15 @@ std::wstring Shortened(const WideLine& line, bool withoutSpare, size_t nameKept)
 // cut as little as lets it fit (one character of it at least, never half of a surrogate pair);
 // the shortest of them when none fits.
 template <typename Fits>
-std::wstring FittingForm(const WideLine& line, const Fits& fits) {
-    std::wstring shown = Shortened(line, false, line.name.length);
-    if (fits(shown)) {
+ShownLine FittingForm(const WideLine& line, const Fits& fits) {
+    ShownLine shown = Shortened(line, false, line.name.length);
+    if (fits(shown.text)) {
         return shown;
     }
     const bool withoutSpare = line.spare.length > 0;
     if (withoutSpare) {
         shown = Shortened(line, true, line.name.length);
-        if (fits(shown)) {
+        if (fits(shown.text)) {
             return shown;
         }
     }
@@ -184,11 +200,19 @@ std::wstring FittingForm(const WideLine& line, const Fits& fits) {
             continue;
         }
         shown = Shortened(line, withoutSpare, kept);
-        if (fits(shown)) {
+        if (fits(shown.text)) {
             return shown;
         }
     }
     return shown;
+}
+
+// True while the user has a high-contrast scheme on.
+bool HighContrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof(contrast);
+    return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) != FALSE &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
 // The font the control draws with: its own, or the system's GUI font.
@@ -201,6 +225,8 @@ HGDIOBJ FontOf(HWND control) {
 
 bool TextLine::Create(Window& parent, const CreateArgs& args) {
     textColour = args.textColour;
+    goodColour = args.goodColour;
+    badColour = args.badColour;
     // Owner-drawn, so the native control never paints the text itself (it would in one line).
     return CreateNative(parent, L"STATIC", SS_OWNERDRAW | SS_NOPREFIX, 0, Widen(args.text),
                         args.placement);
@@ -248,9 +274,14 @@ TextLine::Layout TextLine::LayOut(HDC dc) const {
         return !BreakLines(dc, text, width, lineCount).cutOff;
     };
     for (size_t i = 0; i < given.size(); ++i) {
-        laid.text.append(i > 0 ? L"\r\n" : L"");
-        laid.text.append(given.size() > 1 ? FittingForm(given[i], fitsOwnLine)
-                                          : FittingForm(given[i], fitsBroken));
+        const ShownLine shown = given.size() > 1 ? FittingForm(given[i], fitsOwnLine)
+                                                 : FittingForm(given[i], fitsBroken);
+        if (i > 0) {
+            laid.text.append(L"\r\n");
+            laid.tones.insert(laid.tones.end(), 2, Tone::kPlain);
+        }
+        laid.text.append(shown.text);
+        laid.tones.insert(laid.tones.end(), shown.tones.begin(), shown.tones.end());
     }
     BrokenText broken = BreakLines(dc, laid.text, width, lineCount);
     laid.lines = std::move(broken.lines);
@@ -272,23 +303,53 @@ void TextLine::Paint(HDC dc) {
     HWND control = Handle();
     RECT client{};
     ::GetClientRect(control, &client);
-    // The parent's background, as it gives it to its static controls.
-    HWND parent = ::GetParent(control);
-    auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORSTATIC,
-                                                         reinterpret_cast<WPARAM>(dc),
-                                                         reinterpret_cast<LPARAM>(control)));
-    ::FillRect(dc, &client, brush != nullptr ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
+    // In a high-contrast scheme the system's colours, text and background alike; else the
+    // parent's background, as it gives it to its static controls.
+    const bool highContrast = HighContrast();
+    HBRUSH brush = ::GetSysColorBrush(highContrast ? COLOR_WINDOW : COLOR_BTNFACE);
+    if (!highContrast) {
+        HWND parent = ::GetParent(control);
+        if (auto given = reinterpret_cast<HBRUSH>(
+                ::SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                               reinterpret_cast<LPARAM>(control)));
+            given != nullptr) {
+            brush = given;
+        }
+    }
+    ::FillRect(dc, &client, brush);
+    const auto colourOf = [&](Tone tone) -> COLORREF {
+        if (highContrast) {
+            return ::GetSysColor(COLOR_WINDOWTEXT);
+        }
+        return RgbOf(tone == Tone::kGood  ? goodColour
+                     : tone == Tone::kBad ? badColour
+                                          : textColour);
+    };
 
     SelectedObject selected(dc, FontOf(control));
     const Layout laid = LayOut(dc);
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, RgbOf(textColour));
     const int height = client.bottom - client.top;
     int top = client.top + (height - static_cast<int>(laid.lines.size()) * laid.lineHeight) / 2;
     for (const auto& [start, count] : laid.lines) {
-        RECT row{client.left, top, client.right, top + laid.lineHeight};
-        ::DrawTextW(dc, laid.text.data() + start, static_cast<int>(count), &row,
-                    DT_SINGLELINE | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+        // One run for each tone, side by side; a run that does not fit ends in "…".
+        int left = client.left;
+        for (size_t run = start, end = start + count; run < end && left < client.right;) {
+            size_t runEnd = run + 1;
+            while (runEnd < end && laid.tones[runEnd] == laid.tones[run]) {
+                ++runEnd;
+            }
+            const wchar_t* characters = laid.text.data() + run;
+            const int runLength = static_cast<int>(runEnd - run);
+            RECT row{left, top, client.right, top + laid.lineHeight};
+            ::SetTextColor(dc, colourOf(laid.tones[run]));
+            ::DrawTextW(dc, characters, runLength, &row,
+                        DT_SINGLELINE | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+            SIZE extent{};
+            ::GetTextExtentPoint32W(dc, characters, runLength, &extent);
+            left += extent.cx;
+            run = runEnd;
+        }
         top += laid.lineHeight;
     }
 }

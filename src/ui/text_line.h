@@ -18,7 +18,8 @@
 //
 // Lines given with their parts (SetLines) make room before they are cut: a line that does not
 // fit leaves out its spare words, then shortens its name ("…" after as much of it as fits, one
-// character at least), and keeps everything else whole.
+// character at least), and keeps everything else whole. Its toned part is drawn in the colour of
+// its tone. In a high-contrast scheme the control draws in the system's window colours only.
 namespace zandrel::ui {
 
 class TextLine final : public Control {
@@ -27,6 +28,9 @@ class TextLine final : public Control {
         Placement placement;
         std::string text;  // code page 936
         Argb textColour = MakeArgb(0x404040);
+        // The colours of the tones, each at least 4.5:1 against the window's grey (ECECEC).
+        Argb goodColour = MakeArgb(0x2F7517);  // RGB 17 75 2F, green
+        Argb badColour = MakeArgb(0x1C1CB7);   // RGB B7 1C 1C, red
     };
 
     // A part of a line's text: its first byte and its length in bytes (code page 936).
@@ -36,11 +40,17 @@ class TextLine final : public Control {
         friend bool operator==(const Span&, const Span&) = default;
     };
 
+    // The colour of a toned part: the text's own, or one that says that something went well
+    // or did not.
+    enum class Tone { kPlain, kGood, kBad };
+
     // One line and its parts; empty parts where it has none.
     struct Line {
         std::string text;  // code page 936, no line break
-        Span spare;        // words the line does without first where it does not fit
-        Span name;         // shortened next, keeping its start
+        Span toned;        // drawn in the colour of `tone`
+        Tone tone = Tone::kPlain;
+        Span spare;  // words the line does without first where it does not fit
+        Span name;   // shortened next, keeping its start
         friend bool operator==(const Line&, const Line&) = default;
     };
 
@@ -59,7 +69,8 @@ class TextLine final : public Control {
     // The text as it is drawn, broken into lines, with the font selected into `dc`.
     struct Layout {
         RECT client{};
-        std::wstring text;  // the window text, its lines shortened where they do not fit
+        std::wstring text;        // the window text, its lines shortened where they do not fit
+        std::vector<Tone> tones;  // one for each character of `text`
         int lineHeight = 1;
         std::vector<std::pair<size_t, size_t>> lines;  // start and length in `text`
         bool cutOff = false;
@@ -70,6 +81,8 @@ class TextLine final : public Control {
     void Paint(HDC dc);
 
     Argb textColour = 0;
+    Argb goodColour = 0;
+    Argb badColour = 0;
     std::vector<Line> lines;  // the lines last given to SetLines
 };
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -510,16 +511,22 @@ TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
 
 // --- The line as drawn: the screen's pixels, set against texts that the test draws itself in
 // the window's default face (the prefix maps it to the same CJK font for the test as for the
-// program).
+// program), and against the literal colours of the line.
 
 constexpr COLORREF kBackground = RGB(0xEC, 0xEC, 0xEC);
 constexpr COLORREF kGrey = RGB(0x40, 0x40, 0x40);
+constexpr COLORREF kGreen = RGB(0x17, 0x75, 0x2F);
+constexpr COLORREF kRed = RGB(0xB7, 0x1C, 0x1C);
 
-// A launch remembered a day before the clock's today, so that it counts, and Steam's
-// connections after it.
+// Launches remembered a day before the clock's today, so that they count, and Steam's
+// connections after them.
 constexpr char kAmsterdamLaunch[] =
     "[Steam]\r\nparameter=-udp -nofriendsui\r\n\r\n"
     "[Launch]\r\nregion=荷兰阿姆斯特丹\r\ntime=2026-12-20 09:30:00\r\n";
+constexpr char kHongKongLaunch[] =
+    "[Steam]\r\nparameter=-udp -nofriendsui\r\n\r\n"
+    "[Launch]\r\nregion=香港\r\ntime=2026-12-20 09:30:00\r\n";
+
 // A connection to the CM host labelled `host` completed at `address` at `stamp`
 // ("YYYY-MM-DD hh:mm:ss"), signed in when `signedIn`.
 std::string Connection(std::string_view stamp,
@@ -542,6 +549,41 @@ bool Near(COLORREF a, COLORREF b, int tolerance) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
            std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
            std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+// True when `pixel` is `ink` laid over the background at some coverage, as a glyph's edge is.
+bool IsInkOf(COLORREF pixel, COLORREF ink) {
+    const int inkChannels[] = {GetRValue(ink), GetGValue(ink), GetBValue(ink)};
+    const int pixelChannels[] = {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)};
+    const int below[] = {GetRValue(kBackground), GetGValue(kBackground), GetBValue(kBackground)};
+    int widest = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (std::abs(inkChannels[i] - below[i]) > std::abs(inkChannels[widest] - below[widest])) {
+            widest = i;
+        }
+    }
+    const double coverage = static_cast<double>(pixelChannels[widest] - below[widest]) /
+                            (inkChannels[widest] - below[widest]);
+    for (int i = 0; i < 3; ++i) {
+        const double expected = below[i] + coverage * (inkChannels[i] - below[i]);
+        if (std::abs(pixelChannels[i] - expected) > 4.0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "RRGGBB" of `colour`.
+std::string RgbText(COLORREF colour) {
+    char text[8] = {};
+    std::snprintf(text, sizeof(text), "%02X%02X%02X", GetRValue(colour), GetGValue(colour),
+                  GetBValue(colour));
+    return text;
+}
+
+// True for a pixel that a glyph covers well enough to tell its colour.
+bool IsInk(COLORREF pixel) {
+    return !Near(pixel, kBackground, 47);
 }
 
 // Texts drawn as the status line draws its grey text, at the test's DPI.
@@ -620,6 +662,29 @@ bool Blank(const Pixels& screen, const RECT& rect) {
     return true;
 }
 
+// Whether every pixel of `screen` that a glyph covers is ink of its colour, `wordColour` inside
+// `word` and grey elsewhere, and some pixel inside `word` is `wordColour` itself.
+testing::AssertionResult InkedAs(const Pixels& screen, const RECT& word, COLORREF wordColour) {
+    bool wholeColourSeen = false;
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const COLORREF pixel = screen.At(x, y);
+            const bool inWord = ::PtInRect(&word, POINT{x, y}) != FALSE;
+            const COLORREF ink = inWord ? wordColour : kGrey;
+            wholeColourSeen = wholeColourSeen || (inWord && pixel == wordColour);
+            if (IsInk(pixel) && !IsInkOf(pixel, ink)) {
+                return testing::AssertionFailure()
+                       << "pixel " << x << ", " << y << " is " << RgbText(pixel) << ", not ink of "
+                       << RgbText(ink);
+            }
+        }
+    }
+    if (!wholeColourSeen) {
+        return testing::AssertionFailure() << "no pixel of the word in its whole colour";
+    }
+    return testing::AssertionSuccess();
+}
+
 // A line too long for the window keeps its verdict word, its mark and its time whole and
 // shortens its name ("…" after what is left of it); the window text stays whole. Both lines
 // name the longest regions of the built-in list, neither signed in.
@@ -661,6 +726,49 @@ TEST_F(StatusLineJourney, ALineTooLongShortensItsNameAndKeepsItsTime) {
         EXPECT_TRUE(
             WhereShown(screen, painter.Draw(line.nameStart), RECT{0, at->y, at->x, at->y + 1}))
             << "the name's first character is not drawn before the \"…\"";
+    }
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// The verdict word in a colour that says it: green for 已生效, red for 未生效; the rest of the
+// line, and the line of a launch that Steam has not followed yet, grey.
+TEST_F(StatusLineJourney, TheVerdictWordIsDrawnInAColourThatSaysIt) {
+    struct Case {
+        const char* name;
+        std::string log;
+        std::wstring text;
+        COLORREF word;  // the colour of the first line's first three characters
+    };
+    const std::vector<Case> cases = {
+        {"took", Connection("2026-12-20 09:30:41", "ext1-hkg1", "103.28.54.165", true),
+         L"已生效：Steam 连接了 香港 · 12-20 09:30", kGreen},
+        {"not taken", Connection("2026-12-20 09:30:41", "cmp1-sgp1", "103.10.124.123", true),
+         L"未生效：Steam 连接了 新加坡 · 12-20 09:30", kRed},
+        {"not yet", Connection("2026-12-19 21:08:27", "ext1-hkg1", "103.28.54.165", true),
+         L"已选 香港：Steam 还没有连接\r\nSteam 上次连接：香港 · 12-19 21:08", kGrey},
+    };
+    const TextPainter painter;
+    const int lineHeight = painter.Extent(L"已").cy;
+    const int wordWidth = painter.Extent(L"已生效").cx;
+    ASSERT_TRUE(steam.WriteFile(kLog, cases.front().log));
+    ASSERT_NO_FATAL_FAILURE(Start(kHongKongLaunch));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(steam.WriteFile(kLog, c.log));
+        ASSERT_NO_FATAL_FAILURE(Reactivate());
+        ASSERT_TRUE(StatusBecomes(c.text));
+        // The lines sit in the middle of the line's height, one line of the font each (each of
+        // these texts fits in one).
+        const int lineCount = c.text.find(L"\r\n") == std::wstring::npos ? 1 : 2;
+        testing::AssertionResult inked = testing::AssertionFailure();
+        EXPECT_TRUE(WaitUntil([&] {
+            const Pixels screen = ScreenPixels(status, ClientRect(status));
+            const int top = (screen.height - lineCount * lineHeight) / 2;
+            inked = InkedAs(screen, RECT{0, top, wordWidth, top + lineHeight}, c.word);
+            return static_cast<bool>(inked);
+        })) << inked.message();
     }
     ExpectNoBox();
     PressKey(VK_ESCAPE);
