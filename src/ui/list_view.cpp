@@ -539,6 +539,10 @@ LRESULT ListView::HeaderHook::OnHookedMessage(HWND window,
                                               UINT message,
                                               WPARAM wParam,
                                               LPARAM lParam) {
+    // The header's buttons are the list's input: held with it.
+    if (list.inputHeld && IsUserInput(message)) {
+        return 0;
+    }
     if (message == WM_RBUTTONUP) {
         const LRESULT result = CallNative(window, message, wParam, lParam);
         list.RaiseRightButtonUp(WM_RBUTTONUP, wParam, lParam);

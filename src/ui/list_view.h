@@ -93,9 +93,10 @@ class ListView final : public Control {
     void FillWidthWithColumn(int column);
     // Redraws the whole list.
     void Redraw() const;
-    // While held, the list takes no mouse button, wheel or key input (its scroll bar's
-    // included): its selection and its view stay as they are, and it neither takes the focus
-    // nor raises its events; the program's own calls still change it. Off at creation.
+    // While held, the list takes no mouse button, wheel or key input (its scroll bar's and its
+    // column header's included): its selection and its view stay as they are, and it neither
+    // takes the focus nor raises its events; the program's own calls still change it. Off at
+    // creation.
     void HoldInput(bool held) { inputHeld = held; }
 
     [[nodiscard]] int RowCount() const;
