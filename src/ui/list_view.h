@@ -29,7 +29,8 @@ class ListView final : public Control {
     };
 
     // Raised when the right mouse button is released over the list (rows, the empty part
-    // below them, or the column header).
+    // below them, or the column header), with WM_RBUTTONUP as the code and the screen point of
+    // the release in lParam. A right click changes neither the selection nor the focus.
     EventHandler onRightButtonUp;
     // Raised when Enter is pressed in the list (not again while the key is held down).
     EventHandler onEnter;
@@ -130,7 +131,8 @@ class ListView final : public Control {
     void DrawRowMark(const NMLVCUSTOMDRAW& draw) const;
     // The width that the mark's space takes from the first column.
     [[nodiscard]] int MarkSlotWidth() const;
-    void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
+    // Raises onRightButtonUp for the release of the right button that is being handled.
+    void RaiseRightButtonUp() const;
     // Where a menu for the selected row opens, in screen coordinates.
     [[nodiscard]] POINT MenuPoint() const;
 

@@ -957,6 +957,54 @@ TEST_F(LaunchJourney, NoMenuOpensWhileTheLaunchWaits) {
     ExpectOpenAndResponsive();
 }
 
+// --- A right click opens the menu and leaves the selection as it was: the launch after it takes
+// the region the user chose, or none.
+
+struct RightClickCase {
+    const char* name;
+    std::optional<Region> selected;
+};
+
+void PrintTo(const RightClickCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RightClickBeforeTheLaunch : public LaunchJourney,
+                                  public testing::WithParamInterface<RightClickCase> {};
+
+TEST_P(RightClickBeforeTheLaunch, LeavesTheSelectionToTheLaunch) {
+    const std::optional<Region>& selected = GetParam().selected;
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    if (selected) {
+        ASSERT_NO_FATAL_FAILURE(SelectRegion(*selected));
+    }
+    ASSERT_NE(OpenMenuOnRow(program->ProcessId(), list, kTokyo.row), nullptr);
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+    EXPECT_EQ(RemoteListView(list).SelectedRow(), selected ? selected->row : 0);
+
+    ClickLaunch();
+    if (selected) {
+        EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+        ExpectInstallation(*selected);
+        return;
+    }
+    const std::optional<Box> shown = CloseNextBox();
+    ASSERT_TRUE(shown.has_value()) << "no box";
+    EXPECT_EQ(shown->text, kNoRegionBox.text);
+    ExpectInstallation(std::nullopt);
+    ExpectOpenAndResponsive();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         RightClickBeforeTheLaunch,
+                         testing::Values(RightClickCase{"HongKongSelected", kHongKong},
+                                         RightClickCase{"NothingSelected", std::nullopt}),
+                         [](const testing::TestParamInfo<RightClickCase>& testInfo) {
+                             return testInfo.param.name;
+                         });
+
 // --- Closing the window while the launch runs: the close waits for the launch's end.
 
 enum class CloseKey { kEsc, kAltF4, kCloseButton };
