@@ -2,16 +2,19 @@
 // prefix's registry holds a logs folder, whose connection log (written here by hand in Steam's
 // grammar) the line reads once the window is shown and again on every activation. Each text of
 // the line; a log that Steam holds open, one of gigabytes, one full of hostile lines, one that
-// is a folder; and the launch's steps, each seen while the box that its step can raise is open.
-// Run at 96 DPI and in a prefix of 144 DPI (ZANDREL_TEST_DPI).
+// is a folder; the launch's steps, each seen while the box that its step can raise is open; and
+// the mark of the region config.vdf points at, in every state of its row. Run at 96 DPI and in a
+// prefix of 144 DPI (ZANDREL_TEST_DPI).
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -502,6 +505,92 @@ TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
     EXPECT_TRUE(WaitUntil([&] { return MarkedRows() == std::vector<int>{5}; }))
         << "Tokyo is not marked";
     ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// The colour most pixels of `picture` have.
+COLORREF MostCommonColour(const Picture& picture) {
+    std::vector<COLORREF> sorted = picture.pixels;
+    std::sort(sorted.begin(), sorted.end());
+    COLORREF common = CLR_INVALID;
+    size_t most = 0;
+    for (auto run = sorted.begin(); run != sorted.end();) {
+        const auto next = std::upper_bound(run, sorted.end(), *run);
+        if (static_cast<size_t>(next - run) > most) {
+            most = static_cast<size_t>(next - run);
+            common = *run;
+        }
+        run = next;
+    }
+    return common;
+}
+
+// The mark of the region that config.vdf points at (Hong Kong, the third row) shows in every
+// state of its row (another row selected, with the list's focus or without, under the mouse,
+// the row itself selected with the focus or without) in the colour that stands out on what
+// lies under it in the mark's space: the highlight's text colour on the system's highlight,
+// its own green on anything else.
+TEST_F(StatusLineJourney, TheMarkShowsInEveryStateOfItsRow) {
+    ASSERT_TRUE(steam.CreateFolder(L"config"));
+    ASSERT_TRUE(steam.WriteFile(L"config\\config.vdf",
+                                "\"InstallConfigStore\"\r\n{\r\n"
+                                "\t\t\t\t\"CM\"\t\t\"103.28.54.165:27017\"\r\n"
+                                "\t\t\t\t\text1-hkg1.steamserver.net:443\r\n}\r\n"));
+    ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(StatusBecomes(kHongKongText));
+    ASSERT_TRUE(BringToFront(window));
+    RemoteListView rows(list);
+    const std::optional<RECT> bounds = rows.RowRect(3);
+    const std::optional<RECT> label = rows.RowRect(3, LVIR_LABEL);
+    const std::optional<POINT> first = rows.RowCentre(1);
+    ASSERT_TRUE(bounds && label && first);
+    // The space before the name, and a point of the row right of the name.
+    const RECT space{bounds->left, bounds->top, label->left, bounds->bottom};
+    const POINT inRow{ClientRect(list).right - 8, (bounds->top + bounds->bottom) / 2};
+
+    constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
+    constexpr COLORREF kTint = RGB(0xCC, 0xE8, 0xFF);
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF highlightText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    struct State {
+        const char* name;
+        std::function<void()> enter;
+        COLORREF row;  // the row's colour right of its name, which tells that the state is there
+    };
+    const std::vector<State> states = {
+        {"another row selected, the list focused", [&] { Click(list, *first); }, kWhite},
+        {"under the mouse", [&] { MoveMouse(ClientToScreenPoint(list, inRow)); }, kWhite},
+        {"the focus in the parameters box", [&] { Click(edit, ClientCentre(edit)); }, kWhite},
+        {"selected, focused, under the mouse", [&] { Click(list, inRow); }, highlight},
+        {"selected, focused",
+         [&] {
+             MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
+         },
+         highlight},
+        {"selected, the focus in the parameters box", [&] { Click(edit, ClientCentre(edit)); },
+         kTint},
+    };
+    for (const State& state : states) {
+        state.enter();
+        ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(list, inRow) == state.row; }))
+            << state.name << ": the row is " << std::hex << ScreenPixel(list, inRow);
+        COLORREF under = CLR_INVALID;
+        COLORREF mark = CLR_INVALID;
+        int markPixels = 0;
+        const bool shown = WaitUntil([&] {
+            const Picture picture = CaptureScreen(list, space);
+            under = MostCommonColour(picture);
+            mark = under == highlight ? highlightText : kMarkColour;
+            markPixels =
+                static_cast<int>(std::count(picture.pixels.begin(), picture.pixels.end(), mark));
+            return under != CLR_INVALID && mark != under && markPixels >= 8;
+        });
+        EXPECT_TRUE(shown) << state.name << ": " << markPixels << " pixels of " << std::hex << mark
+                           << " on " << under;
+    }
+    EXPECT_EQ(rows.CellText(3), L"香港");
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
