@@ -163,7 +163,9 @@ void ListView::DeleteAllRows() {
     if (Handle() != nullptr) {
         ListView_DeleteAllItems(Handle());
     }
+    // Both belonged to the rows that went: the rows that come have neither until they are set.
     boldRow = 0;
+    markedRow = 0;
 }
 
 bool ListView::SetCellText(int row, int column, std::string_view text) {
