@@ -20,9 +20,9 @@ namespace {
 // The tip of the text shown; empty while a step is shown.
 std::string statusTip;
 
-// Marks the row of the region that Steam's config.vdf points at; none when it names several
-// sites or cannot be read.
-void MarkConfiguredRegion(std::wstring_view steamPath) {
+// Marks the row of the region that the config.vdf of the Steam folder `steamPath` points at;
+// none when it names several sites or cannot be read.
+void MarkConfiguredRegionOf(std::wstring_view steamPath) {
     const std::optional<steam::ConfigServers> config = steam::ReadSteamConfigServers(steamPath);
     const std::string region = config ? ConfiguredRegion(*config, *ServerCatalogue) : std::string();
     int marked = 0;
@@ -43,7 +43,7 @@ void ShowStatus() {
         return;
     }
     const std::wstring steamPath = steam::ReadRegistryText(steam::kSteamPathValue);
-    MarkConfiguredRegion(steamPath);
+    MarkConfiguredRegionOf(steamPath);
     if (ServerListRefresh->Running()) {
         ShowStatusStep(RefreshProgressText());
         return;
@@ -55,6 +55,10 @@ void ShowStatus() {
     const StatusLines lines = ComposeStatus(facts, *ServerCatalogue);
     ShowStatusStep(lines.Text());
     statusTip = lines.tip;
+}
+
+void MarkConfiguredRegion() {
+    MarkConfiguredRegionOf(steam::ReadRegistryText(steam::kSteamPathValue));
 }
 
 std::string StatusTip() {
