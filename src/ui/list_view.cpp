@@ -156,6 +156,7 @@ int ListView::AddRow(std::string_view text, int position) {
     item.iItem = index;
     item.pszText = wide.data();
     const LRESULT made = ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    markDescription.Follow(list, markedRow, RowCount());
     return made < 0 ? 0 : static_cast<int>(made) + 1;
 }
 
@@ -164,6 +165,7 @@ void ListView::DeleteAllRows() {
         ListView_DeleteAllItems(Handle());
     }
     boldRow = 0;
+    markDescription.Follow(Handle(), markedRow, RowCount());
 }
 
 bool ListView::SetCellText(int row, int column, std::string_view text) {
