@@ -85,6 +85,8 @@ TEST(ConfiguredRegion, Cases) {
         {"one site on several ports",
          "\"ext1-hkg1.steamserver.net:443\"\n\"cmp2-hkg1.steamserver.net:27017\"\n", "香港"},
         {"Steam's own list of four sites", std::string(kSteamOwnList), ""},
+        {"hosts of two sites and no CM line",
+         "\"ext1-hkg1.steamserver.net:443\"\n\"cmp1-sgp1.steamserver.net:443\"\n", ""},
         {"a CM line that disagrees",
          "\t\t\t\t\"CM\"\t\t\"103.10.124.123:27017\"\n\t\t\t\t\text1-hkg1.steamserver.net:443\n",
          ""},

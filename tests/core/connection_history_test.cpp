@@ -107,6 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Joined({kHongKongRun, kElsewhere, kSingaporeRun}),
                     {{{kHongKong, true}, {kSingapore, false}}, std::nullopt}},
         HistoryCase{
+            "ElsewhereThenACompletionWithoutSignIn",
+            Joined({kHongKongRun, kElsewhere,
+                    "[2026-12-21 08:00:01] ConnectionCompleted() (103.10.124.123:443, "
+                    "WebSocket)\r\n"}),
+            {{{kHongKong, true},
+              {{"", "103.10.124.123:443", "WebSocket", "2026-12-21 08:00:01", false}, false}},
+             std::nullopt}},
+        HistoryCase{"ElsewhereThenASignIn",
+                    Joined({kHongKongRun, kElsewhere,
+                            "[2026-12-21 08:00:02] [Logging On, 4, 7] [U:1:1000001] "
+                            "RecvMsgClientLogOnResponse() : [U:1:1000001] 'OK'\r\n"}),
+                    {{{kHongKong, true}}, std::nullopt}},
+        HistoryCase{
             "ElsewhereThenSessionReplaced",
             Joined({kHongKongRun, kElsewhere,
                     "[2026-12-20 23:41:00] RecvMsgClientLoggedOff('Session Replaced')\r\n"}),

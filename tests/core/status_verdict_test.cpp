@@ -150,6 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"NoLaunchElsewhere",
                     LoggedRun("2026-12-21 09:30:05", "ext1-hkg1") + std::string(kElsewhere),
                     std::nullopt, "", "Steam 在别处登录，已断开 · 12-21 23:40"},
+        // A new connection ends the sign-in ended elsewhere, signed in or not.
+        VerdictCase{"ElsewhereThenConnectedNotSignedIn",
+                    LoggedRun("2026-12-21 09:30:05", "ext1-hkg1") + std::string(kElsewhere) +
+                        LoggedRun("2026-12-22 08:00:00", "cmp1-sgp1", false),
+                    std::nullopt, "", "Steam 上次连接：新加坡（未登录）· 12-22 08:00"},
         // Dropped, then connected again: the new connection is not dropped.
         VerdictCase{"DroppedThenConnectedAgain",
                     LoggedRun("2026-12-21 09:30:05", "ext1-hkg1") + std::string(kDropped) +
