@@ -26,10 +26,10 @@ constexpr std::string_view kDisconnectedEnd = "\xA3\xAC\xD2\xD1\xB6\xCF\xBF\xAA"
 constexpr std::string_view kElsewhereText =
     "Steam \xD4\xDA\xB1\xF0\xB4\xA6\xB5\xC7\xC2\xBC\xA3\xAC\xD2\xD1\xB6\xCF\xBF\xAA";
 constexpr size_t kTipConnections = 5;
-constexpr long long kDaySeconds = 24 * 60 * 60;
 
 // The stored launch when it counts: its region is one of the list in use, its time a
-// calendar time at most a day ahead of now.
+// calendar time not later than now. A launch later than now means the clock was set back
+// since (or summer time ended): the log's stamps cannot be set against it.
 std::optional<long long> CountingLaunchTime(const StatusFacts& facts,
                                             const std::vector<std::string>& regions) {
     if (!facts.launch) {
@@ -41,7 +41,7 @@ std::optional<long long> CountingLaunchTime(const StatusFacts& facts,
     }
     const std::optional<long long> time = text::CalendarSeconds(facts.launch->time);
     const std::optional<long long> now = text::CalendarSeconds(facts.now);
-    if (!listed || !time || (now && *time > *now + kDaySeconds)) {
+    if (!listed || !time || !now || *time > *now) {
         return std::nullopt;
     }
     return time;
@@ -109,14 +109,15 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
     const steam::SteamLog& log = facts.log != nullptr ? *facts.log : none;
     const std::vector<steam::ConnectionRecord>& connections = log.history.connections;
 
-    // The verdict: the first completed connection with a dated stamp not before the launch.
+    // The verdict: the first completed connection stamped after the launch's second. What
+    // completed within that second is the old Steam's: a new one cannot connect so soon.
     const std::vector<std::string> regions = data::RegionNames(catalogue);
     const steam::ConnectionRecord* judged = nullptr;
     if (const std::optional<long long> launched = CountingLaunchTime(facts, regions);
         launched && log.access == steam::LogAccess::kRead) {
         for (const steam::ConnectionRecord& record : connections) {
             const std::optional<long long> stamp = text::CalendarSeconds(record.connection.stamp);
-            if (stamp && *stamp >= *launched) {
+            if (stamp && *stamp > *launched) {
                 judged = &record;
                 break;
             }

@@ -23,9 +23,10 @@ struct StatusFacts {
 
 // The status line's texts.
 struct StatusLines {
-    // The verdict on the last launch; empty when no launch counts (none stored, its region
-    // not in the list in use, its time not a calendar time or more than a day ahead of
-    // `now`), or when the log could not be read.
+    // The verdict on the last launch, judged by the first connection stamped after the
+    // launch's second; empty when no launch counts (none stored, its region not in the list
+    // in use, its time not a calendar time or later than `now`), or when the log could not be
+    // read.
     std::string verdict;
     // Where Steam last connected, or why that is not known; empty when it would name the
     // connection that the verdict names (and says nothing more).

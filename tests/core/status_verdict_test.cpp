@@ -106,8 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LoggedRun("2026-12-20 21:08:27", "cmp2-sgp1") +
                         LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
                     kHongKongAt9, "已生效：Steam 连接了 香港 · 12-21 09:30", ""},
-        VerdictCase{"StampEqualToTheLaunchCounts", LoggedRun("2026-12-21 09:00:00", "ext1-hkg1"),
-                    kHongKongAt9, "已生效：Steam 连接了 香港 · 12-21 09:00", ""},
+        // A completion in the launch's own second is the old Steam's: the new one cannot
+        // connect within its first second.
+        VerdictCase{"StampInTheLaunchsSecondIsTheOldSteams",
+                    LoggedRun("2026-12-21 09:00:00", "ext1-hkg1") +
+                        LoggedRun("2026-12-21 09:00:07", "cmp1-sgp1"),
+                    kHongKongAt9, "未生效：Steam 连接了 新加坡 · 12-21 09:00", ""},
         VerdictCase{"TookNotSignedIn", LoggedRun("2026-12-21 09:30:05", "ext1-hkg1", false),
                     kHongKongAt9, "已生效：Steam 连接了 香港（未登录）· 12-21 09:30", ""},
         VerdictCase{"NotTaken", LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1"), kHongKongAt9,
@@ -170,9 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"MoreThanADayAhead", LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
                     data::RememberedLaunch{"香港", "2026-12-22 10:00:01"}, "",
                     "Steam 上次连接：香港 · 12-21 09:30"},
-        VerdictCase{"ADayAheadStillCounts", LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
-                    data::RememberedLaunch{"香港", "2026-12-22 10:00:00"},
-                    "已选 香港：Steam 还没有连接", "Steam 上次连接：香港 · 12-21 09:30"},
+        // A launch later than now: the clock was set back since (or summer time ended), so
+        // the log's stamps cannot be set against it.
+        VerdictCase{"ClockSetBackSinceTheLaunch", LoggedRun("2026-12-21 09:45:00", "ext1-hkg1"),
+                    data::RememberedLaunch{"香港", "2026-12-21 10:30:00"}, "",
+                    "Steam 上次连接：香港 · 12-21 09:45"},
+        VerdictCase{"ASecondAhead", LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
+                    data::RememberedLaunch{"香港", "2026-12-21 10:00:01"}, "",
+                    "Steam 上次连接：香港 · 12-21 09:30"},
+        // A launch in this very second counts; what completed in it is the old Steam's.
+        VerdictCase{"LaunchedThisSecond", LoggedRun("2026-12-21 10:00:00", "ext1-hkg1"),
+                    data::RememberedLaunch{"香港", "2026-12-21 10:00:00"},
+                    "已选 香港：Steam 还没有连接", "Steam 上次连接：香港 · 12-21 10:00"},
         // Nothing read: the reason alone, no verdict.
         VerdictCase{"NoSteamPath", "", kHongKongAt9, "", "未找到 Steam",
                     steam::LogAccess::kNoSteamPath},

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -376,6 +377,31 @@ TEST_F(LaunchSteps, StartingSteam) {
 // The colour the list draws the mark in on a row that is not selected with the focus.
 constexpr COLORREF kMarkColour = RGB(0x1E, 0x8C, 0x3A);
 
+// The local time "YYYY-MM-DD hh:mm:ss" one second after `stamp` (by Windows' own calendar);
+// empty when `stamp` is no such time.
+std::string SecondLater(const std::string& stamp) {
+    SYSTEMTIME parts{};
+    FILETIME time{};
+    if (std::sscanf(stamp.c_str(), "%4hu-%2hu-%2hu %2hu:%2hu:%2hu", &parts.wYear, &parts.wMonth,
+                    &parts.wDay, &parts.wHour, &parts.wMinute, &parts.wSecond) != 6 ||
+        !::SystemTimeToFileTime(&parts, &time)) {
+        return {};
+    }
+    ULARGE_INTEGER ticks{};
+    ticks.LowPart = time.dwLowDateTime;
+    ticks.HighPart = time.dwHighDateTime;
+    ticks.QuadPart += 10'000'000;  // one second in 100 ns
+    time.dwLowDateTime = ticks.LowPart;
+    time.dwHighDateTime = ticks.HighPart;
+    if (!::FileTimeToSystemTime(&time, &parts)) {
+        return {};
+    }
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", parts.wYear, parts.wMonth,
+                  parts.wDay, parts.wHour, parts.wMinute, parts.wSecond);
+    return text;
+}
+
 // Steam's own list of WebSocket CMs of several sites, as the client writes it back.
 constexpr std::string_view kSteamOwnConfig =
     "\"InstallConfigStore\"\r\n{\r\n"
@@ -448,11 +474,16 @@ TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
     ASSERT_TRUE(settings.has_value());
     const size_t at = settings->find("\r\ntime=");
     ASSERT_NE(at, std::string::npos) << *settings;
-    const std::string launched = settings->substr(at + 7, 19);  // "YYYY-MM-DD hh:mm:ss"
+    const std::string stored = settings->substr(at + 7, 19);  // "YYYY-MM-DD hh:mm:ss"
+    // Steam connects to Hong Kong a second after the launch. The completion to Singapore in
+    // the launch's own second is the old Steam's, and says nothing.
+    const std::string launched = SecondLater(stored);
+    ASSERT_FALSE(launched.empty()) << *settings;
     const std::wstring shortStamp(launched.begin() + 5, launched.begin() + 16);
 
-    // Steam connects to Hong Kong at the moment of the launch (not earlier: it counts).
-    const std::string run = "[" + launched +
+    const std::string oldSteams =
+        "[" + stored + "] ConnectionCompleted() (103.10.124.123:27017, TCP)\r\n";
+    const std::string run = oldSteams + "[" + launched +
                             "] Connect() starting connection (eNetQOSLevelHigh, "
                             "ext1-hkg1.steamserver.net:443, WebSocket)\r\n"
                             "[" +
