@@ -1,5 +1,6 @@
 #include "app/site_naming.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -32,28 +33,42 @@ bool ListHolds(const IniDocument& catalogue,
     return false;
 }
 
-// The first of `regions` whose server list holds the address of `address`; empty when none
-// does or `address` is no address.
-std::string FirstHolding(const IniDocument& catalogue,
-                         const std::vector<std::string>& regions,
-                         std::string_view address) {
+// The regions of `regions` whose server list holds the address of `address`; none when
+// `address` is no address.
+std::vector<std::string> Holding(const IniDocument& catalogue,
+                                 const std::vector<std::string>& regions,
+                                 std::string_view address) {
+    std::vector<std::string> holding;
     const std::optional<data::ServerEndpoint> wanted = data::ParseServerEndpoint(address);
     if (!wanted) {
-        return {};
+        return holding;
     }
     for (const std::string& region : regions) {
         if (ListHolds(catalogue, region, *wanted)) {
-            return region;
+            holding.push_back(region);
         }
     }
-    return {};
+    return holding;
+}
+
+bool Among(const std::vector<std::string>& regions, std::string_view region) {
+    return !region.empty() && std::find(regions.begin(), regions.end(), region) != regions.end();
+}
+
+// Of regions that tie, `preferred` when it is one of them, else the first; empty for none.
+std::string OfTied(const std::vector<std::string>& tied, std::string_view preferred) {
+    if (Among(tied, preferred)) {
+        return std::string(preferred);
+    }
+    return tied.empty() ? std::string() : tied.front();
 }
 
 }  // namespace
 
 std::string SiteRegionName(std::string_view endpoint,
                            std::string_view address,
-                           const IniDocument& catalogue) {
+                           const IniDocument& catalogue,
+                           std::string_view preferred) {
     const std::vector<std::string> regions = data::RegionNames(catalogue);
     const bool byHost = !endpoint.empty() && !data::ParseServerEndpoint(endpoint).has_value();
     if (byHost) {
@@ -70,20 +85,21 @@ std::string SiteRegionName(std::string_view endpoint,
                 sameCode.push_back(region);
             }
         }
-        if (sameHost.size() == 1) {
-            return sameHost.front();
+        // Rows that share the host are all what the launch wrote: the launched one is named.
+        if (sameHost.size() == 1 || Among(sameHost, preferred)) {
+            return OfTied(sameHost, preferred);
         }
         // A code that several regions carry (the two carriers of one city) names none of
-        // them alone: the address tells them apart, else the first stands for them all.
+        // them alone: the address tells them apart, else they all tie.
         if (sameCode.size() == 1) {
             return sameCode.front();
         }
         if (!sameCode.empty()) {
-            std::string region = FirstHolding(catalogue, sameCode, address);
-            return region.empty() ? sameCode.front() : region;
+            const std::vector<std::string> holding = Holding(catalogue, sameCode, address);
+            return OfTied(holding.empty() ? sameCode : holding, preferred);
         }
     }
-    return FirstHolding(catalogue, regions, address);
+    return OfTied(Holding(catalogue, regions, address), preferred);
 }
 
 }  // namespace zandrel::app

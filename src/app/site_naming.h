@@ -11,17 +11,20 @@ namespace zandrel::app {
 
 // The region of `catalogue` that a connection to `endpoint` (a CM host "<host>[:port]" or an
 // address "a.b.c.d:port"; may be empty) whose completed address is `address` ("a.b.c.d:port";
-// may be empty) went to; empty when none is told by the rule below. For a host endpoint:
+// may be empty) went to; empty when none is told by the rule below. Where several regions tie
+// (they could all be named by the same step), `preferred` (the region launched; may be
+// empty) is named when it is one of them, else the first of them in list order. For a host
+// endpoint:
 // 1. the host (before any ":", ASCII case ignored) is the CM host of exactly one region:
-//    that region;
+//    that region; when it is the CM host of several, they tie if `preferred` is one of them;
 // 2. else its datacenter code (directory::RegionCode) is the code of exactly one region's CM
-//    host: that region; when it is the code of several regions, the first of them (in list
-//    order) whose server list holds the address (any port), and when none does, the first of
-//    them;
-// 3. else, and for an address endpoint or none: the first region whose server list holds
-//    `address` (any port).
+//    host: that region; when it is the code of several regions, those of them whose server
+//    list holds the address (any port) tie, and when none does, all of them tie;
+// 3. else, and for an address endpoint or none: the regions whose server list holds
+//    `address` (any port) tie.
 std::string SiteRegionName(std::string_view endpoint,
                            std::string_view address,
-                           const IniDocument& catalogue);
+                           const IniDocument& catalogue,
+                           std::string_view preferred);
 
 }  // namespace zandrel::app

@@ -20,11 +20,12 @@ namespace {
 // The tip of the text shown; empty while a step is shown.
 std::string statusTip;
 
-// Marks the row of the region that Steam's config.vdf points at; none when it names several
-// sites or cannot be read.
-void MarkConfiguredRegion(std::wstring_view steamPath) {
+// Marks the row of the region that Steam's config.vdf points at (`launched`, the region of the
+// last launch, where regions tie); none when it names several sites or cannot be read.
+void MarkConfiguredRegion(std::wstring_view steamPath, std::string_view launched) {
     const std::optional<steam::ConfigServers> config = steam::ReadSteamConfigServers(steamPath);
-    const std::string region = config ? ConfiguredRegion(*config, *ServerCatalogue) : std::string();
+    const std::string region =
+        config ? ConfiguredRegion(*config, *ServerCatalogue, launched) : std::string();
     int marked = 0;
     for (int row = 1; !region.empty() && row <= RegionList->RowCount() && marked == 0; ++row) {
         if (RegionList->CellText(row) == region) {
@@ -43,14 +44,14 @@ void ShowStatus() {
         return;
     }
     const std::wstring steamPath = steam::ReadRegistryText(steam::kSteamPathValue);
-    MarkConfiguredRegion(steamPath);
+    const std::optional<data::RememberedLaunch> launch = data::StoredLaunch(*LaunchSettings);
+    MarkConfiguredRegion(steamPath, launch ? std::string_view(launch->region) : std::string_view());
     if (ServerListRefresh->Running()) {
         ShowStatusStep(RefreshProgressText());
         return;
     }
     const steam::SteamLog log = steam::ReadSteamLog(steamPath);
-    const StatusFacts facts{
-        .log = &log, .launch = data::StoredLaunch(*LaunchSettings), .now = steam::LocalTimeText()};
+    const StatusFacts facts{.log = &log, .launch = launch, .now = steam::LocalTimeText()};
     // The walk may dispatch messages; the catalogue is replaced only outside walks.
     const StatusLines lines = ComposeStatus(facts, *ServerCatalogue);
     ShowStatusStep(lines.Text());

@@ -21,8 +21,10 @@ constexpr std::string_view kMiddleDot = "\xA1\xA4";
 }  // namespace
 
 std::string ConnectionSiteName(const steam::LoggedConnection& connection,
-                               const IniDocument& catalogue) {
-    if (std::string region = SiteRegionName(connection.endpoint, connection.address, catalogue);
+                               const IniDocument& catalogue,
+                               std::string_view launched) {
+    if (std::string region =
+            SiteRegionName(connection.endpoint, connection.address, catalogue, launched);
         !region.empty()) {
         return region;
     }
@@ -39,8 +41,9 @@ std::string_view ShortStamp(std::string_view stamp) {
 }
 
 std::string SiteWithSignIn(const steam::LoggedConnection& connection,
-                           const IniDocument& catalogue) {
-    std::string name = ConnectionSiteName(connection, catalogue);
+                           const IniDocument& catalogue,
+                           std::string_view launched) {
+    std::string name = ConnectionSiteName(connection, catalogue, launched);
     if (!connection.signedIn) {
         name.append(kNotSignedInMark);
     }
@@ -61,12 +64,13 @@ void AppendStamp(std::string& text, std::string_view stamp) {
 }
 
 std::string LastConnectionText(const std::optional<steam::LoggedConnection>& last,
-                               const IniDocument& catalogue) {
+                               const IniDocument& catalogue,
+                               std::string_view launched) {
     if (!last) {
         return std::string(kNoConnectionText);
     }
     std::string text(kLastConnectionStart);
-    text.append(SiteWithSignIn(*last, catalogue));
+    text.append(SiteWithSignIn(*last, catalogue, launched));
     AppendStamp(text, last->stamp);
     return text;
 }

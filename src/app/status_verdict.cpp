@@ -70,11 +70,17 @@ bool AllAddressesOf(const std::vector<std::string>& entries,
 
 }  // namespace
 
-std::string ConfiguredRegion(const steam::ConfigServers& config, const IniDocument& catalogue) {
+std::string ConfiguredRegion(const steam::ConfigServers& config,
+                             const IniDocument& catalogue,
+                             std::string_view launched) {
     std::string region;
     if (config.hosts.empty()) {
         if (config.cmEntries.empty()) {
             return {};
+        }
+        if (!launched.empty() &&
+            AllAddressesOf(config.cmEntries, catalogue, std::string(launched))) {
+            return std::string(launched);
         }
         for (const std::string& name : data::RegionNames(catalogue)) {
             if (AllAddressesOf(config.cmEntries, catalogue, name)) {
@@ -84,7 +90,7 @@ std::string ConfiguredRegion(const steam::ConfigServers& config, const IniDocume
         return {};
     }
     for (const std::string& host : config.hosts) {
-        const std::string named = SiteRegionName(host, "", catalogue);
+        const std::string named = SiteRegionName(host, "", catalogue, launched);
         if (named.empty() || (!region.empty() && named != region)) {
             return {};
         }
@@ -108,6 +114,9 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
     const steam::SteamLog none{.access = steam::LogAccess::kRead, .history = {}};
     const steam::SteamLog& log = facts.log != nullptr ? *facts.log : none;
     const std::vector<steam::ConnectionRecord>& connections = log.history.connections;
+    // Where regions tie, the one launched is named, in every line alike.
+    const std::string_view launchedRegion =
+        facts.launch ? std::string_view(facts.launch->region) : std::string_view();
 
     // The verdict: the first completed connection stamped after the launch's second. What
     // completed within that second is the old Steam's: a new one cannot connect so soon.
@@ -125,10 +134,10 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
         if (judged == nullptr) {
             lines.verdict.append(kChosenStart).append(facts.launch->region).append(kNotYetEnd);
         } else {
-            const bool took =
-                ConnectionSiteName(judged->connection, catalogue) == facts.launch->region;
+            const bool took = ConnectionSiteName(judged->connection, catalogue, launchedRegion) ==
+                              facts.launch->region;
             lines.verdict.append(took ? kTookStart : kNotTakenStart);
-            lines.verdict.append(SiteWithSignIn(judged->connection, catalogue));
+            lines.verdict.append(SiteWithSignIn(judged->connection, catalogue, launchedRegion));
             AppendStamp(lines.verdict, judged->connection.stamp);
         }
     }
@@ -147,7 +156,7 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
         const steam::ConnectionRecord& latest = connections.back();
         // The verdict names this connection already; only a drop since is news.
         if (&latest != judged || latest.disconnected) {
-            lines.last = LastConnectionText(latest.connection, catalogue);
+            lines.last = LastConnectionText(latest.connection, catalogue, launchedRegion);
             if (latest.disconnected) {
                 lines.last.append(kDisconnectedEnd);
             }
@@ -163,7 +172,7 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
         if (!stamp.empty()) {
             lines.tip.append(stamp).append("  ");
         }
-        lines.tip.append(SiteWithSignIn(record->connection, catalogue));
+        lines.tip.append(SiteWithSignIn(record->connection, catalogue, launchedRegion));
     }
     return lines;
 }

@@ -46,10 +46,14 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
 
 // The region of `catalogue` that Steam's configuration points at: every host line names the
 // same region (SiteRegionName of the host alone), and every entry of the "CM" lines, when
-// there are any, is an address of that region's server list (any port). Without host lines the
-// first region whose list holds every entry of the "CM" lines. Empty when the lines name
-// several sites (Steam's own list written back), a site we do not list, or nothing at all.
-std::string ConfiguredRegion(const steam::ConfigServers& config, const IniDocument& catalogue);
+// there are any, is an address of that region's server list (any port). Without host lines
+// `launched` (the region of the last launch, or empty) when its list holds every entry of the
+// "CM" lines, else the first region whose list does. Where regions tie, `launched` is named
+// when it is one of them. Empty when the lines name several sites (Steam's own list written
+// back), a site we do not list, or nothing at all.
+std::string ConfiguredRegion(const steam::ConfigServers& config,
+                             const IniDocument& catalogue,
+                             std::string_view launched);
 
 // Steam 的配置文件指向此地区 (a line of the marked row's tip)
 inline constexpr std::string_view kConfiguredRegionTip =

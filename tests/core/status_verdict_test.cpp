@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "data/server_catalogue.h"
 #include "text/code_page_936.h"
 #include "two_regions.h"
 
@@ -15,6 +16,12 @@ namespace {
 
 using test_support::TwoRegions;
 using test_support::Utf8;
+
+IniDocument BuiltInList() {
+    IniDocument catalogue;
+    EXPECT_TRUE(catalogue.LoadText(data::kCatalogueText));
+    return catalogue;
+}
 
 std::string CodePage936(std::string_view utf8) {
     return text::Utf8ToCodePage936(utf8).value_or("(not code page 936)");
@@ -192,6 +199,46 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"Unreadable", "", kHongKongAt9, "", "无法读取 Steam 的连接记录",
                     steam::LogAccess::kUnreadable}),
     [](const testing::TestParamInfo<VerdictCase>& param) { return std::string(param.param.name); });
+
+// Where regions of the list tie for a connection, the one launched is named: the switch took.
+TEST(StatusVerdict, TiesGoToTheRegionLaunched) {
+    struct Case {
+        const char* name;
+        IniDocument (*list)();
+        const char* launched;  // UTF-8
+        std::string log;
+        const char* text;  // UTF-8
+    };
+    const Case cases[] = {
+        // Both Wuxi regions carry sha2; the address is in neither list.
+        {"a shared code", BuiltInList, "江苏无锡电信",
+         LoggedRun("2026-12-21 09:30:05", "cm2-ct-sha2"),
+         "已生效：Steam 连接了 江苏无锡电信 · 12-21 09:30"},
+        {"a shared code, the other launched", BuiltInList, "江苏无锡联通",
+         LoggedRun("2026-12-21 09:30:05", "cm2-ct-sha2"),
+         "已生效：Steam 连接了 江苏无锡联通 · 12-21 09:30"},
+        // A shared address, and the host both rows name; the last connection, a later one to
+        // the same server, is named alike.
+        {"a shared address", test_support::TwoHongKongRows, "香港备用",
+         LoggedRun("2026-12-21 09:30:05", "103.28.54.165") +
+             LoggedRun("2026-12-21 09:40:00", "ext1-hkg1"),
+         "已生效：Steam 连接了 香港备用 · 12-21 09:30\r\nSteam 上次连接：香港备用 · 12-21 09:40"},
+        // No tie: an address of Singapore's list names Singapore.
+        {"no tie", test_support::TwoRegions, "香港",
+         LoggedRun("2026-12-21 09:30:05", "103.10.124.123"),
+         "未生效：Steam 连接了 新加坡 · 12-21 09:30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const steam::SteamLog log{.access = steam::LogAccess::kRead,
+                                  .history = steam::ReadConnectionHistory(c.log, true)};
+        const StatusFacts facts{
+            .log = &log,
+            .launch = data::RememberedLaunch{CodePage936(c.launched), "2026-12-21 09:00:00"},
+            .now = std::string(kNow)};
+        EXPECT_EQ(Utf8(ComposeStatus(facts, c.list()).Text()), c.text);
+    }
+}
 
 // The tip: the whole text, then the last five connections, newest first.
 TEST(StatusTip, ListsTheLastFiveConnectionsNewestFirst) {

@@ -20,6 +20,7 @@
 #include "driver/driver.h"
 #include "files/unique_handle.h"
 #include "main_window_fixture.h"
+#include "server_list_file.h"
 #include "support/held_file.h"
 #include "support/sparse_file.h"
 #include "support/steam_processes.h"
@@ -57,6 +58,9 @@ RECT ClientRect(HWND window) {
     ::GetClientRect(window, &rect);
     return rect;
 }
+
+// The colour the list draws the mark in on a row that is not selected with the focus.
+constexpr COLORREF kMarkColour = RGB(0x1E, 0x8C, 0x3A);
 
 class StatusLineJourney : public MainWindowFixture {
   protected:
@@ -103,6 +107,34 @@ class StatusLineJourney : public MainWindowFixture {
         EXPECT_EQ(::GetWindowLongW(status, GWL_STYLE) & WS_TABSTOP, 0) << "the line takes focus";
         const int dpi = static_cast<int>(TestDpi());
         EXPECT_NEAR(line.right - line.left, ::MulDiv(250, dpi, 96), 1);
+    }
+
+    // True when the mark's space of `row` shows the mark's colour somewhere.
+    [[nodiscard]] bool RowShowsMark(int row) const {
+        const std::optional<RECT> slot = RemoteListView(list).RowRect(row, LVIR_ICON);
+        const std::optional<RECT> bounds = RemoteListView(list).RowRect(row, LVIR_BOUNDS);
+        if (!slot || !bounds) {
+            return false;
+        }
+        for (LONG y = bounds->top; y < bounds->bottom; ++y) {
+            for (LONG x = slot->left; x < slot->right; ++x) {
+                if (ScreenPixel(list, POINT{x, y}) == kMarkColour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The rows that show the mark.
+    [[nodiscard]] std::vector<int> MarkedRows() const {
+        std::vector<int> marked;
+        for (int row = 1; row <= RemoteListView(list).RowCount(); ++row) {
+            if (RowShowsMark(row)) {
+                marked.push_back(row);
+            }
+        }
+        return marked;
     }
 
     test_support::SteamRegistryGuard registry;
@@ -374,9 +406,6 @@ TEST_F(LaunchSteps, StartingSteam) {
 
 // --- After a launch: the verdict on it, and the mark of the region config.vdf points at.
 
-// The colour the list draws the mark in on a row that is not selected with the focus.
-constexpr COLORREF kMarkColour = RGB(0x1E, 0x8C, 0x3A);
-
 // The local time "YYYY-MM-DD hh:mm:ss" one second after `stamp` (by Windows' own calendar);
 // empty when `stamp` is no such time.
 std::string SecondLater(const std::string& stamp) {
@@ -414,34 +443,6 @@ constexpr std::string_view kSteamOwnConfig =
 
 class AfterALaunch : public LaunchSteps {
   protected:
-    // True when the mark's space of `row` shows the mark's colour somewhere.
-    [[nodiscard]] bool RowShowsMark(int row) const {
-        const std::optional<RECT> slot = RemoteListView(list).RowRect(row, LVIR_ICON);
-        const std::optional<RECT> bounds = RemoteListView(list).RowRect(row, LVIR_BOUNDS);
-        if (!slot || !bounds) {
-            return false;
-        }
-        for (LONG y = bounds->top; y < bounds->bottom; ++y) {
-            for (LONG x = slot->left; x < slot->right; ++x) {
-                if (ScreenPixel(list, POINT{x, y}) == kMarkColour) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-    // The rows that show the mark.
-    [[nodiscard]] std::vector<int> MarkedRows() const {
-        std::vector<int> marked;
-        for (int row = 1; row <= RemoteListView(list).RowCount(); ++row) {
-            if (RowShowsMark(row)) {
-                marked.push_back(row);
-            }
-        }
-        return marked;
-    }
-
     // The tip shown while the mouse rests on `row`'s name.
     [[nodiscard]] std::wstring RowTip(int row) const {
         MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
@@ -532,6 +533,36 @@ TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
     EXPECT_TRUE(StatusBecomes(std::wstring(L"已选 香港：Steam 还没有连接\r\n") + kHongKongText));
     EXPECT_TRUE(WaitUntil([&] { return MarkedRows() == std::vector<int>{5}; }))
         << "Tokyo is not marked";
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// A server list with two rows of Hong Kong that share the CM host and an address, and a
+// launch of the second: Steam's connection to that host after it names the second, the switch
+// took, and the mark goes on the second, which config.vdf points at.
+TEST_F(StatusLineJourney, TiedRowsNameTheOneLaunched) {
+    ASSERT_TRUE(folder.WriteFile(
+        kServerFile, ServerFile({{L"香港", "103.28.54.165:27017", "ext1-hkg1.steamserver.net:443"},
+                                 {L"香港备用", "103.28.54.181:27017;103.28.54.165:27018",
+                                  "ext1-hkg1.steamserver.net:443"}},
+                                false)));
+    ASSERT_TRUE(steam.CreateFolder(L"config"));
+    ASSERT_TRUE(steam.WriteFile(L"config\\config.vdf",
+                                "\t\t\t\t\"CM\"\t\t\"103.28.54.181:27017;103.28.54.165:27018\"\r\n"
+                                "\t\t\t\t\t\"ext1-hkg1.steamserver.net:443\"\r\n"));
+    ASSERT_TRUE(steam.WriteFile(
+        kLog,
+        "[2026-12-21 09:30:05] Connect() starting connection (eNetQOSLevelHigh, "
+        "ext1-hkg1.steamserver.net:443, WebSocket)\r\n"
+        "[2026-12-21 09:30:05] ConnectionCompleted() (103.28.54.165:443, WebSocket)\r\n"
+        "[2026-12-21 09:30:06] [Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : "
+        "processing complete\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Start("[Launch]\r\nregion=香港备用\r\ntime=2026-12-21 09:00:00\r\n"));
+    EXPECT_TRUE(StatusBecomes(L"已生效：Steam 连接了 香港备用 · 12-21 09:30"));
+    RemoteListView rows(list);
+    ASSERT_TRUE(WaitUntil([&] { return rows.RowCount() == 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return MarkedRows() == std::vector<int>{2}; }));
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
