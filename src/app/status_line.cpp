@@ -50,8 +50,11 @@ void ShowStatus() {
         ShowStatusStep(RefreshProgressText());
         return;
     }
-    const steam::SteamLog log = steam::ReadSteamLog(steamPath);
-    const StatusFacts facts{.log = &log, .launch = launch, .now = steam::LocalTimeText()};
+    const std::string now = steam::LocalTimeText();
+    // The log is read back as far as the launch when there is one to judge.
+    const steam::SteamLog log =
+        steam::ReadSteamLog(steamPath, CountingLaunchTime(launch, now, *ServerCatalogue));
+    const StatusFacts facts{.log = &log, .launch = launch, .now = now};
     // The walk may dispatch messages; the catalogue is replaced only outside walks.
     const StatusLines lines = ComposeStatus(facts, *ServerCatalogue);
     ShowStatusStep(lines.Text());

@@ -10,9 +10,9 @@ namespace zandrel::app {
 // Marks the region that Steam's config.vdf points at in the region list, then shows what the
 // status line says when no launch step is shown: the refresh's progress (RefreshProgressText)
 // while a refresh of the server list runs, else the verdict on the launch remembered in the
-// settings and where Steam last connected, read now from the connection log of the Steam folder
-// that the registry names (two lines joined by CR LF where both are shown). Nothing while a
-// launch runs (its step stays).
+// settings and where Steam last connected, read now from the connection logs of the Steam folder
+// that the registry names, back as far as that launch when there is one to judge (two lines
+// joined by CR LF where both are shown). Nothing while a launch runs (its step stays).
 void ShowStatus();
 
 // Shows `text` (code page 936), a step of the program, until the next ShowStatus.

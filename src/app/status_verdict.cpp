@@ -27,26 +27,6 @@ constexpr std::string_view kElsewhereText =
     "Steam \xD4\xDA\xB1\xF0\xB4\xA6\xB5\xC7\xC2\xBC\xA3\xAC\xD2\xD1\xB6\xCF\xBF\xAA";
 constexpr size_t kTipConnections = 5;
 
-// The stored launch when it counts: its region is one of the list in use, its time a
-// calendar time not later than now. A launch later than now means the clock was set back
-// since (or summer time ended): the log's stamps cannot be set against it.
-std::optional<long long> CountingLaunchTime(const StatusFacts& facts,
-                                            const std::vector<std::string>& regions) {
-    if (!facts.launch) {
-        return std::nullopt;
-    }
-    bool listed = false;
-    for (const std::string& region : regions) {
-        listed = listed || region == facts.launch->region;
-    }
-    const std::optional<long long> time = text::CalendarSeconds(facts.launch->time);
-    const std::optional<long long> now = text::CalendarSeconds(facts.now);
-    if (!listed || !time || !now || *time > *now) {
-        return std::nullopt;
-    }
-    return time;
-}
-
 // True when every entry is an address (any port) of `region`'s server list.
 bool AllAddressesOf(const std::vector<std::string>& entries,
                     const IniDocument& catalogue,
@@ -69,6 +49,24 @@ bool AllAddressesOf(const std::vector<std::string>& entries,
 }
 
 }  // namespace
+
+std::optional<long long> CountingLaunchTime(const std::optional<data::RememberedLaunch>& launch,
+                                            std::string_view now,
+                                            const IniDocument& catalogue) {
+    if (!launch) {
+        return std::nullopt;
+    }
+    bool listed = false;
+    for (const std::string& region : data::RegionNames(catalogue)) {
+        listed = listed || region == launch->region;
+    }
+    const std::optional<long long> time = text::CalendarSeconds(launch->time);
+    const std::optional<long long> nowTime = text::CalendarSeconds(now);
+    if (!listed || !time || !nowTime || *time > *nowTime) {
+        return std::nullopt;
+    }
+    return time;
+}
 
 std::string ConfiguredRegion(const steam::ConfigServers& config,
                              const IniDocument& catalogue,
@@ -120,10 +118,11 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
 
     // The verdict: the first completed connection stamped after the launch's second. What
     // completed within that second is the old Steam's: a new one cannot connect so soon.
-    const std::vector<std::string> regions = data::RegionNames(catalogue);
+    // A log read that does not reach back to the launch cannot tell which came first.
     const steam::ConnectionRecord* judged = nullptr;
-    if (const std::optional<long long> launched = CountingLaunchTime(facts, regions);
-        launched && log.access == steam::LogAccess::kRead) {
+    if (const std::optional<long long> launched =
+            CountingLaunchTime(facts.launch, facts.now, catalogue);
+        launched && log.access == steam::LogAccess::kRead && !log.cutShort) {
         for (const steam::ConnectionRecord& record : connections) {
             const std::optional<long long> stamp = text::CalendarSeconds(record.connection.stamp);
             if (stamp && *stamp > *launched) {

@@ -24,9 +24,8 @@ struct StatusFacts {
 // The status line's texts.
 struct StatusLines {
     // The verdict on the last launch, judged by the first connection stamped after the
-    // launch's second; empty when no launch counts (none stored, its region not in the list
-    // in use, its time not a calendar time or later than `now`), or when the log could not be
-    // read.
+    // launch's second; empty when no launch counts (CountingLaunchTime), when the log could
+    // not be read, or when what was read of it does not reach back to the launch.
     std::string verdict;
     // Where Steam last connected, or why that is not known; empty when it would name the
     // connection that the verdict names (and says nothing more).
@@ -38,6 +37,14 @@ struct StatusLines {
     // The window text: the lines shown, joined by CR LF.
     [[nodiscard]] std::string Text() const;
 };
+
+// The time (text::CalendarSeconds) of the stored `launch` when it counts: its region is one
+// of `catalogue`'s and its time a calendar time not later than `now` (a launch later than now
+// means the clock was set back since, or summer time ended: the log's stamps cannot be set
+// against it); nullopt otherwise.
+std::optional<long long> CountingLaunchTime(const std::optional<data::RememberedLaunch>& launch,
+                                            std::string_view now,
+                                            const IniDocument& catalogue);
 
 // 未找到 Steam
 inline constexpr std::string_view kNoSteamText = "\xCE\xB4\xD5\xD2\xB5\xBD Steam";

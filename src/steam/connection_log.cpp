@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/server_endpoint.h"
+#include "text/calendar_time.h"
 
 namespace zandrel::steam {
 namespace {
@@ -395,6 +396,27 @@ std::optional<Attempt> Disconnection(std::string_view event) {
     return lost;
 }
 
+// Calls `take` with the parts of every whole line of `tail` until it returns false: a first
+// line that is a piece (when `tail` does not start a line) and a last one without its LF are
+// left out, and a CR before the LF is dropped.
+template <typename Take>
+void ForEachLine(std::string_view tail, bool startsAtLine, Take take) {
+    if (!startsAtLine) {
+        const size_t firstEnd = tail.find('\n');
+        tail = firstEnd == std::string_view::npos ? std::string_view() : tail.substr(firstEnd + 1);
+    }
+    for (size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
+        std::string_view line = tail.substr(0, end);
+        tail.remove_prefix(end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (!take(SplitLine(line))) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool startsAtLine) {
@@ -406,20 +428,10 @@ std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool s
 }
 
 ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine) {
-    if (!startsAtLine) {
-        const size_t firstEnd = tail.find('\n');
-        tail = firstEnd == std::string_view::npos ? std::string_view() : tail.substr(firstEnd + 1);
-    }
     ConnectionHistory history;
     std::optional<Attempt> pending;  // the latest Connect() since the latest completion
     bool awaitingSignIn = false;     // no connection attempt since the last one completed
-    for (size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
-        std::string_view line = tail.substr(0, end);
-        tail.remove_prefix(end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        const LogLine parts = SplitLine(line);
+    ForEachLine(tail, startsAtLine, [&](const LogLine& parts) {
         if (std::optional<Attempt> attempt = ConnectAttempt(parts.event)) {
             pending = attempt;
             awaitingSignIn = false;
@@ -435,7 +447,7 @@ ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine
             awaitingSignIn = true;
             history.loggedInElsewhere.reset();
         } else if (history.connections.empty()) {
-            continue;
+            return true;
         } else if (std::optional<std::string_view> reason = LoggedOffReason(parts.event)) {
             // Checked before the sign-in: the log-off line itself is written in "Logged On".
             if (*reason == kLoggedInElsewhere) {
@@ -454,8 +466,30 @@ ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine
             }
             history.loggedInElsewhere.reset();
         }
-    }
+        return true;
+    });
     return history;
+}
+
+LogPartScan ScanLogPart(std::string_view part, bool startsAtLine) {
+    LogPartScan scan;
+    ForEachLine(part, startsAtLine, [&](const LogLine& parts) {
+        if (!scan.firstDated) {
+            scan.firstDated = text::CalendarSeconds(parts.stamp);
+        }
+        scan.completed = scan.completed || Completion(parts.event).has_value();
+        return true;
+    });
+    return scan;
+}
+
+std::optional<long long> FirstDatedTime(std::string_view part, bool startsAtLine) {
+    std::optional<long long> first;
+    ForEachLine(part, startsAtLine, [&](const LogLine& parts) {
+        first = text::CalendarSeconds(parts.stamp);
+        return !first.has_value();
+    });
+    return first;
 }
 
 }  // namespace zandrel::steam

@@ -63,10 +63,24 @@ enum class LogAccess {
 struct SteamLog {
     LogAccess access = LogAccess::kRead;
     ConnectionHistory history;  // empty unless `access` is kRead
+    // True when the logs were read back to a time and what was read does not reach it: it
+    // begins with lines stamped after that time (or with none dated), and the logs went on
+    // further back than the most that is read. What they showed since that time is unknown.
+    bool cutShort = false;
 };
 
-// The most that is read of the end of each log file: 1 MiB holds many runs of Steam.
+// What is read first of the end of each log file: 1 MiB holds many runs of Steam.
 inline constexpr size_t kConnectionLogTailBytes = size_t{1} << 20;
+// The most that is read of each log file when its end does not reach back far enough: Steam
+// rotates its log long before it is that large.
+inline constexpr size_t kConnectionLogReachBytes = size_t{16} << 20;
+
+// What a part of a log shows for the question whether to read further back.
+struct LogPartScan {
+    // The time (text::CalendarSeconds) of the part's first line with a dated stamp.
+    std::optional<long long> firstDated;
+    bool completed = false;  // a line of the part is a completed connection
+};
 
 // The last completed connection in `tail`, the end of a log file. `startsAtLine` is true when
 // `tail` begins where a line begins: at the start of the file, or right after an LF; when it is
@@ -75,10 +89,10 @@ inline constexpr size_t kConnectionLogTailBytes = size_t{1} << 20;
 // being written and is skipped. nullopt when no line of `tail` is a completed connection.
 //
 // A line is "[<stamp>] [<state>, <n>, <n>] [U:1:<account>] <event>" (or "[A:1:<n>:<n>]" for an
-// anonymous session) where each bracketed part may be missing; the stamp is "YYYY-MM-DD hh:mm:ss" or "hh:mm:ss", its date a day of the
-// calendar in 1970 or later and its time of hours 0-23, minutes and seconds 0-59.
-// Events used: "Connect() starting connection (<quality>, <endpoint>, <transport>)",
-// "ConnectionCompleted() (<a.b.c.d:port>, <transport>)" with or without a following
+// anonymous session) where each bracketed part may be missing; the stamp is "YYYY-MM-DD hh:mm:ss"
+// or "hh:mm:ss", its date a day of the calendar in 1970 or later and its time of hours 0-23,
+// minutes and seconds 0-59. Events used: "Connect() starting connection (<quality>, <endpoint>,
+// <transport>)", "ConnectionCompleted() (<a.b.c.d:port>, <transport>)" with or without a following
 // " local address (...)" (never handed out), and the sign-in lines. Every other line, and
 // every line with anything out of its grammar, is skipped.
 std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool startsAtLine);
@@ -89,5 +103,12 @@ std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool s
 // state after the last one is "RecvMsgClientLoggedOff('Logged In Elsewhere')". A sign-in line
 // or a "RecvMsgClientLoggedOff('<other reason>')" after that line ends that state.
 ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine);
+
+// What the lines of `part` (read as FindLastConnection reads a tail) show of their time and
+// whether one of them is a completed connection.
+LogPartScan ScanLogPart(std::string_view part, bool startsAtLine);
+
+// LogPartScan::firstDated of `part` alone, read only as far as that line.
+std::optional<long long> FirstDatedTime(std::string_view part, bool startsAtLine);
 
 }  // namespace zandrel::steam

@@ -22,8 +22,7 @@ IniDocument BuiltInList() {
 // A user's list where two regions share the datacenter code fra1, the second one by a host
 // of its own, and a third region follows with a code of its own.
 IniDocument SharedCodeList() {
-    IniDocument catalogue;
-    const std::optional<std::string> text = text::Utf8ToCodePage936(
+    return test_support::CatalogueOf(
         "[Server]\r\n"
         "法兰克福一=162.254.197.38:27017;162.254.197.39:27017\r\n"
         "法兰克福一_CM=ext1-fra1.steamserver.net:443\r\n"
@@ -31,8 +30,6 @@ IniDocument SharedCodeList() {
         "法兰克福二_CM=EXT2-FRA1.steamserver.net:443\r\n"
         "卢森堡=146.66.152.10:27017\r\n"
         "卢森堡_CM=ext1-lux1.steamserver.net:443\r\n");
-    EXPECT_TRUE(text.has_value() && catalogue.LoadText(*text));
-    return catalogue;
 }
 
 enum class List { kBuiltIn, kSharedCode, kSharedAddress };

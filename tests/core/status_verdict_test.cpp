@@ -68,6 +68,7 @@ struct VerdictCase {
     const char* verdict;                           // UTF-8
     const char* last;                              // UTF-8
     steam::LogAccess access = steam::LogAccess::kRead;
+    bool cutShort = false;  // what was read of the log does not reach back to the launch
 };
 
 void PrintTo(const VerdictCase& c, std::ostream* out) {
@@ -81,7 +82,7 @@ class VerdictCases : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(VerdictCases, SaysWhetherTheSwitchTook) {
     const VerdictCase& c = GetParam();
-    steam::SteamLog log{.access = c.access, .history = {}};
+    steam::SteamLog log{.access = c.access, .history = {}, .cutShort = c.cutShort};
     if (c.access == steam::LogAccess::kRead) {
         log.history = steam::ReadConnectionHistory(c.log, true);
     }
@@ -193,6 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"LaunchedThisSecond", LoggedRun("2026-12-21 10:00:00", "ext1-hkg1"),
                     data::RememberedLaunch{"香港", "2026-12-21 10:00:00"},
                     "已选 香港：Steam 还没有连接", "Steam 上次连接：香港 · 12-21 10:00"},
+        // What was read does not reach back to the launch: an earlier connection after it
+        // may be unread, so there is no verdict.
+        VerdictCase{"ReadDoesNotReachTheLaunch", LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1"),
+                    kHongKongAt9, "", "Steam 上次连接：新加坡 · 12-21 09:30",
+                    steam::LogAccess::kRead, true},
         // Nothing read: the reason alone, no verdict.
         VerdictCase{"NoSteamPath", "", kHongKongAt9, "", "未找到 Steam",
                     steam::LogAccess::kNoSteamPath},

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "../core/failed_reconnects.h"
 #include "driver/driver.h"
-#include "files/unique_handle.h"
 #include "main_window_fixture.h"
 #include "server_list_file.h"
 #include "support/held_file.h"
@@ -89,6 +89,25 @@ class StatusLineJourney : public MainWindowFixture {
     // Another window takes the activation for a moment, then the main window gets it back.
     void Reactivate() const { ASSERT_TRUE(e2e::Reactivate(window)); }
 
+    // Logs as Steam may leave them, and what the status line then says.
+    struct LogCase {
+        const char* name;
+        std::string log;       // the current file
+        std::string previous;  // the rotated-out part
+        std::wstring text;
+    };
+
+    // Writes each case's logs, activates the window again and waits for the case's text.
+    void ExpectTexts(const std::vector<LogCase>& cases) const {
+        for (const LogCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(steam.WriteFile(kLog, c.log));
+            ASSERT_TRUE(steam.WriteFile(kPreviousLog, c.previous));
+            ASSERT_NO_FATAL_FAILURE(Reactivate());
+            EXPECT_TRUE(StatusBecomes(c.text));
+        }
+    }
+
     void ExpectNoBox() const {
         EXPECT_TRUE(TopLevelWindows(program->ProcessId(), L"#32770").empty()) << "a box is shown";
     }
@@ -148,13 +167,7 @@ TEST_F(StatusLineJourney, ShowsWhereSteamLastConnected) {
     EXPECT_TRUE(StatusBecomes(kHongKongText));
     ExpectInPlace();
 
-    struct Case {
-        const char* name;
-        std::string log;       // the current file
-        std::string previous;  // the rotated-out part
-        std::wstring text;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<LogCase> cases = {
         // By address, no sign-in, a stamp of time only.
         {"address, not signed in",
          "[07:02:09] Connect() starting connection (eNetQOSLevelHigh, 45.121.184.21:27017, TCP)\r\n"
@@ -183,13 +196,7 @@ TEST_F(StatusLineJourney, ShowsWhereSteamLastConnected) {
          "ext1-hkg1.steamserver.net:443, WebSocket)\r\n",
          "", kNoRecordText},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(steam.WriteFile(kLog, c.log));
-        ASSERT_TRUE(steam.WriteFile(kPreviousLog, c.previous));
-        ASSERT_NO_FATAL_FAILURE(Reactivate());
-        EXPECT_TRUE(StatusBecomes(c.text));
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTexts(cases));
 
     // No Steam folder in the registry.
     ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
@@ -274,16 +281,7 @@ TEST_F(StatusLineJourney, LogHeldByAnotherProcess) {
 TEST_F(StatusLineJourney, BigLog) {
     const std::wstring path = steam.File(kLog);
     ASSERT_TRUE(test_support::MakeSparseFile(path, std::uint64_t{6} << 30));
-    {
-        const files::UniqueHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr,
-                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                                     nullptr));
-        ASSERT_TRUE(file.Valid());
-        const std::string tail = std::string("\r\n").append(kHongKongRun);
-        DWORD written = 0;
-        ASSERT_TRUE(::WriteFile(file.Get(), tail.data(), static_cast<DWORD>(tail.size()), &written,
-                                nullptr));
-    }
+    ASSERT_TRUE(test_support::AppendToFile(path, std::string("\r\n").append(kHongKongRun)));
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(StatusBecomes(kHongKongText));
     ExpectNoBox();
@@ -318,6 +316,57 @@ TEST_F(StatusLineJourney, HostileLog) {
         kPreviousLog, "[07:59:01] ConnectionCompleted() (103.10.124.125:27017, TCP)\r\n"));
     ASSERT_NO_FATAL_FAILURE(Reactivate());
     EXPECT_TRUE(StatusBecomes(L"Steam 上次连接：新加坡（未登录）· 07:59"));
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// A run of Steam to `host` (a CM host's first label) at `address`, signed in, at `stamp`.
+std::string SignedInRun(std::string_view stamp, std::string_view host, std::string_view address) {
+    const std::string at = "[" + std::string(stamp) + "] ";
+    return at + "Connect() starting connection (eNetQOSLevelHigh, " + std::string(host) +
+           ".steamserver.net:443, WebSocket)\r\n" + at + "ConnectionCompleted() (" +
+           std::string(address) + ", WebSocket)\r\n" + at +
+           "[Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : processing complete\r\n";
+}
+
+// A launch of Hong Kong at 12-21 09:00: the first connection after it is judged wherever it
+// lies in the logs, before the last MiB of the current one or in the previous one; a launch
+// that the logs read do not reach back to gets no verdict.
+TEST_F(StatusLineJourney, VerdictJudgesTheFirstConnectionAfterTheLaunch) {
+    const std::string hongKong =
+        std::string("[2026-12-21 08:59:00] Client version: 1\r\n") +
+        SignedInRun("2026-12-21 09:30:00", "ext1-hkg1", "103.28.54.165:443");
+    const std::string dropped =
+        "[2026-12-22 10:05:00] [Logged On, 4, 7] [U:1:1] ConnectionDisconnected('Disconnected By "
+        "Remote Host') : 'Failure' (103.10.124.123:443, WebSocket)\r\n";
+    const std::vector<LogCase> cases = {
+        {"the previous log holds the launch's connection",
+         SignedInRun("2026-12-23 10:00:00", "ext2-sgp1", "103.10.124.123:443"), hongKong,
+         L"已生效：Steam 连接了 香港 · 12-21 09:30\r\nSteam 上次连接：新加坡 · 12-23 10:00"},
+        {"one log of 1.2 MB",
+         hongKong + test_support::FailedReconnects("2026-12-21 12:00:00", 1200 << 10) +
+             SignedInRun("2026-12-22 10:00:00", "ext2-sgp1", "103.10.124.123:443"),
+         "", L"已生效：Steam 连接了 香港 · 12-21 09:30\r\nSteam 上次连接：新加坡 · 12-22 10:00"},
+        {"a connection, then 1.2 MB of failed attempts; the previous log before the launch",
+         SignedInRun("2026-12-22 10:00:00", "ext2-sgp1", "103.10.124.123:443") + dropped +
+             test_support::FailedReconnects("2026-12-22 10:05:11", 1200 << 10),
+         SignedInRun("2026-12-20 21:08:27", "ext1-hkg1", "103.28.54.165:443"),
+         L"未生效：Steam 连接了 新加坡 · 12-22 10:00\r\nSteam 上次连接：新加坡 · 12-22 "
+         L"10:00，已断开"},
+    };
+    ASSERT_NO_FATAL_FAILURE(Start("[Launch]\r\nregion=香港\r\ntime=2026-12-21 09:00:00\r\n"));
+    ASSERT_NO_FATAL_FAILURE(ExpectTexts(cases));
+
+    // 64 MB of the log after the launch: what is read of it does not reach the launch, so there
+    // is no verdict, only the last connection.
+    const std::wstring path = steam.File(kLog);
+    ASSERT_TRUE(test_support::MakeSparseFile(path, std::uint64_t{64} << 20));
+    ASSERT_TRUE(test_support::AppendToFile(
+        path, "\r\n" + SignedInRun("2026-12-22 10:00:00", "ext2-sgp1", "103.10.124.123:443")));
+    ASSERT_TRUE(steam.WriteFile(kPreviousLog, hongKong));
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    EXPECT_TRUE(StatusBecomes(L"Steam 上次连接：新加坡 · 12-22 10:00"));
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
