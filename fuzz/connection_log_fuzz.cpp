@@ -3,7 +3,8 @@
 // transports, a stamp of digits in one of its two shapes, an endpoint that is an address or a
 // CM host, all of them pieces of the input, none holding a byte outside letters, digits and
 // ". : -" (the stamp's blank aside). A tail read from inside a file gives nothing that its
-// first line alone could give. The history of every connection agrees with the last one, and
+// first line alone could give. The history of every connection agrees with the last one (and
+// knows where an attempt took its servers only from a line of Steam's directory), and
 // the scan that decides on reading further back agrees with the history. Both files read back
 // from their ends (split out of the input, with small reads) give checked text alike, and
 // nothing is read beyond the files.
@@ -123,6 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const steam::ConnectionHistory history = steam::ReadConnectionHistory(input, true);
     for (const steam::ConnectionRecord& record : history.connections) {
         Check(record.connection, input);
+        // A known source comes from a line of Steam's directory, and names an attempt.
+        Require(record.source == steam::ServerSource::kUnknown ||
+                (input.find("GetCMListForConnect -- ") != std::string_view::npos &&
+                 !record.connection.endpoint.empty()));
     }
     Require(history.connections.empty() ? !whole.has_value()
                                         : whole == history.connections.back().connection);

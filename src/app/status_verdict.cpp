@@ -25,6 +25,29 @@ constexpr std::string_view kDisconnectedEnd = "\xA3\xAC\xD2\xD1\xB6\xCF\xBF\xAA"
 // Steam 在别处登录，已断开
 constexpr std::string_view kElsewhereText =
     "Steam \xD4\xDA\xB1\xF0\xB4\xA6\xB5\xC7\xC2\xBC\xA3\xAC\xD2\xD1\xB6\xCF\xBF\xAA";
+// 原因：Steam 改用了目录给的服务器
+constexpr std::string_view kFromDirectoryLine =
+    "\xD4\xAD\xD2\xF2\xA3\xBASteam \xB8\xC4\xD3\xC3\xC1\xCB\xC4\xBF\xC2\xBC\xB8\xF8\xB5\xC4\xB7\xFE"
+    "\xCE\xF1\xC6\xF7";
+// Steam 用了配置文件中的服务器
+constexpr std::string_view kFromCachedListLine =
+    "Steam "
+    "\xD3\xC3\xC1\xCB\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xD6\xD0\xB5\xC4\xB7\xFE\xCE\xF1\xC6\xF7";
+// Steam 每次连接前会向 Steam 目录索取服务器；这次目录应答了，Steam 从中选了测得最快的服务器，
+// 没有用配置文件中的列表。只有目录没有应答时，Steam 才用配置文件中的列表。
+constexpr std::string_view kFromDirectoryTip =
+    "Steam \xC3\xBF\xB4\xCE\xC1\xAC\xBD\xD3\xC7\xB0\xBB\xE1\xCF\xF2 Steam \xC4\xBF\xC2\xBC\xCB\xF7"
+    "\xC8\xA1\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBB\xD5\xE2\xB4\xCE\xC4\xBF\xC2\xBC\xD3\xA6\xB4\xF0\xC1"
+    "\xCB\xA3\xACSteam \xB4\xD3\xD6\xD0\xD1\xA1\xC1\xCB\xB2\xE2\xB5\xC3\xD7\xEE\xBF\xEC\xB5\xC4\xB7"
+    "\xFE\xCE\xF1\xC6\xF7\xA3\xAC\xC3\xBB\xD3\xD0\xD3\xC3\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xD6\xD0"
+    "\xB5\xC4\xC1\xD0\xB1\xED\xA1\xA3\xD6\xBB\xD3\xD0\xC4\xBF\xC2\xBC\xC3\xBB\xD3\xD0\xD3\xA6\xB4"
+    "\xF0\xCA\xB1\xA3\xACSteam \xB2\xC5\xD3\xC3\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xD6\xD0\xB5\xC4\xC1"
+    "\xD0\xB1\xED\xA1\xA3";
+// 这次 Steam 没有从 Steam 目录取得服务器，用了配置文件中的列表。
+constexpr std::string_view kFromCachedListTip =
+    "\xD5\xE2\xB4\xCE Steam \xC3\xBB\xD3\xD0\xB4\xD3 Steam \xC4\xBF\xC2\xBC\xC8\xA1\xB5\xC3\xB7\xFE"
+    "\xCE\xF1\xC6\xF7\xA3\xAC\xD3\xC3\xC1\xCB\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xD6\xD0\xB5\xC4\xC1"
+    "\xD0\xB1\xED\xA1\xA3";
 constexpr size_t kTipConnections = 5;
 
 // True when every entry is an address (any port) of `region`'s server list.
@@ -120,6 +143,7 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
     // completed within that second is the old Steam's: a new one cannot connect so soon.
     // A log read that does not reach back to the launch cannot tell which came first.
     const steam::ConnectionRecord* judged = nullptr;
+    bool took = false;
     if (const std::optional<long long> launched =
             CountingLaunchTime(facts.launch, facts.now, catalogue);
         launched && log.access == steam::LogAccess::kRead && !log.cutShort) {
@@ -133,8 +157,8 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
         if (judged == nullptr) {
             lines.verdict.append(kChosenStart).append(facts.launch->region).append(kNotYetEnd);
         } else {
-            const bool took = ConnectionSiteName(judged->connection, catalogue, launchedRegion) ==
-                              facts.launch->region;
+            took = ConnectionSiteName(judged->connection, catalogue, launchedRegion) ==
+                   facts.launch->region;
             lines.verdict.append(took ? kTookStart : kNotTakenStart);
             lines.verdict.append(SiteWithSignIn(judged->connection, catalogue, launchedRegion));
             AppendStamp(lines.verdict, judged->connection.stamp);
@@ -162,7 +186,25 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
         }
     }
 
+    // Why the switch took or not, where the judged attempt took its servers from: on the
+    // second line when it is free (and the cause is news: the directory's servers for a
+    // switch that did not take, the cached list for one that did), in the tip in any case.
+    const steam::ServerSource source =
+        judged != nullptr ? judged->source : steam::ServerSource::kUnknown;
+    if (judged != nullptr && lines.last.empty()) {
+        if (!took && source == steam::ServerSource::kDirectory) {
+            lines.last = kFromDirectoryLine;
+        } else if (took && source == steam::ServerSource::kCachedList) {
+            lines.last = kFromCachedListLine;
+        }
+    }
+
     lines.tip = lines.Text();
+    if (source == steam::ServerSource::kDirectory) {
+        lines.tip.append("\r\n").append(kFromDirectoryTip);
+    } else if (source == steam::ServerSource::kCachedList) {
+        lines.tip.append("\r\n").append(kFromCachedListTip);
+    }
     size_t listed = 0;
     for (auto record = connections.rbegin();
          record != connections.rend() && listed < kTipConnections; ++record, ++listed) {

@@ -27,11 +27,15 @@ struct StatusLines {
     // launch's second; empty when no launch counts (CountingLaunchTime), when the log could
     // not be read, or when what was read of it does not reach back to the launch.
     std::string verdict;
-    // Where Steam last connected, or why that is not known; empty when it would name the
-    // connection that the verdict names (and says nothing more).
+    // Where Steam last connected, or why that is not known. Where that would name the
+    // connection that the verdict names (and say nothing more), the cause of the verdict when
+    // it is news: "原因：Steam 改用了目录给的服务器" for a switch that did not take whose attempt
+    // took the directory's servers, "Steam 用了配置文件中的服务器" for one that took from the
+    // cached list of config.vdf; else empty.
     std::string last;
-    // The status line's tip: the whole text, then up to five of the last completed
-    // connections, newest first, "<MM-DD hh:mm>  <site>" with "（未登录）" where it applies.
+    // The status line's tip: the whole text, then a sentence on where the judged attempt took
+    // its servers from when that is known, then up to five of the last completed connections,
+    // newest first, "<MM-DD hh:mm>  <site>" with "（未登录）" where it applies.
     std::string tip;
 
     // The window text: the lines shown, joined by CR LF.

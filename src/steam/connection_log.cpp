@@ -23,6 +23,9 @@ constexpr std::string_view kLoggedOffEnd = "')";
 constexpr std::string_view kLoggedInElsewhere = "Logged In Elsewhere";
 constexpr std::string_view kLoggedOnState = "Logged On";
 constexpr std::string_view kCmDomain = ".steamserver.net";
+constexpr std::string_view kDirectoryAnswered = "GetCMListForConnect -- got ";
+constexpr std::string_view kDirectoryFailedStart =
+    "GetCMListForConnect -- web API call failed (status = ";
 constexpr std::array<std::string_view, 3> kTransports = {"WebSocket", "TCP", "UDP"};
 
 // Longest parts that the grammar takes: far beyond anything Steam writes, so that a hostile
@@ -266,6 +269,7 @@ bool TakeParenthesis(std::string_view event,
 struct Attempt {
     std::string_view endpoint;
     std::string_view transport;
+    ServerSource source = ServerSource::kUnknown;  // of a Connect() line
 };
 
 // "Connect() starting connection (<quality>, <endpoint>, <transport>)".
@@ -396,6 +400,26 @@ std::optional<Attempt> Disconnection(std::string_view event) {
     return lost;
 }
 
+// "GetCMListForConnect -- got <n> ..." (the directory answered with its CMs) or
+// "GetCMListForConnect -- web API call failed (status = <n>)"; kUnknown for any other line.
+ServerSource DirectoryOutcome(std::string_view event) {
+    if (event.starts_with(kDirectoryAnswered)) {
+        event.remove_prefix(kDirectoryAnswered.size());
+        const size_t blank = event.find(' ');
+        return blank != std::string_view::npos &&
+                       AllDigits(event.substr(0, blank), kMaxNumberLength)
+                   ? ServerSource::kDirectory
+                   : ServerSource::kUnknown;
+    }
+    if (event.starts_with(kDirectoryFailedStart) && event.ends_with(')')) {
+        event.remove_prefix(kDirectoryFailedStart.size());
+        event.remove_suffix(1);
+        return AllDigits(event, kMaxNumberLength) ? ServerSource::kCachedList
+                                                  : ServerSource::kUnknown;
+    }
+    return ServerSource::kUnknown;
+}
+
 // Calls `take` with the parts of every whole line of `tail` until it returns false: a first
 // line that is a piece (when `tail` does not start a line) and a last one without its LF are
 // left out, and a CR before the LF is dropped.
@@ -431,15 +455,25 @@ ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine
     ConnectionHistory history;
     std::optional<Attempt> pending;  // the latest Connect() since the latest completion
     bool awaitingSignIn = false;     // no connection attempt since the last one completed
+    // The last directory outcome since the latest Connect() or completion.
+    ServerSource outcome = ServerSource::kUnknown;
     ForEachLine(tail, startsAtLine, [&](const LogLine& parts) {
-        if (std::optional<Attempt> attempt = ConnectAttempt(parts.event)) {
+        if (const ServerSource said = DirectoryOutcome(parts.event);
+            said != ServerSource::kUnknown) {
+            outcome = said;
+        } else if (std::optional<Attempt> attempt = ConnectAttempt(parts.event)) {
             pending = attempt;
+            pending->source = outcome;
+            outcome = ServerSource::kUnknown;
             awaitingSignIn = false;
         } else if (std::optional<Attempt> completion = Completion(parts.event)) {
-            LoggedConnection& made = history.connections.emplace_back().connection;
+            ConnectionRecord& record = history.connections.emplace_back();
+            LoggedConnection& made = record.connection;
             if (pending && pending->transport == completion->transport) {
                 made.endpoint = pending->endpoint;
+                record.source = pending->source;
             }
+            outcome = ServerSource::kUnknown;
             made.address = completion->endpoint;
             made.transport = completion->transport;
             made.stamp = parts.stamp;

@@ -31,11 +31,23 @@ struct LoggedConnection {
     friend bool operator==(const LoggedConnection&, const LoggedConnection&) = default;
 };
 
+// Where the attempt of a connection took its servers from, as the last answer of Steam's
+// directory before its Connect() line tells.
+enum class ServerSource {
+    kUnknown,     // no directory line in that attempt (older clients, a cut log)
+    kDirectory,   // "GetCMListForConnect -- got ...": the directory answered
+    kCachedList,  // "GetCMListForConnect -- web API call failed (status = <n>)": the cached
+                  // list of config.vdf
+};
+
 // One completed connection and what followed it before the next one completed.
 struct ConnectionRecord {
     LoggedConnection connection;
     // True when a "ConnectionDisconnected(...)" line with the connection's address followed.
     bool disconnected = false;
+    // The last directory outcome before the Connect() line that the completion answers, after
+    // the attempt before it (the Connect() or completion before that line).
+    ServerSource source = ServerSource::kUnknown;
 
     friend bool operator==(const ConnectionRecord&, const ConnectionRecord&) = default;
 };
@@ -99,9 +111,11 @@ std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool s
 
 // Every completed connection of `tail` (read as FindLastConnection reads it), each with
 // whether a "ConnectionDisconnected('<reason>') : '<reason>' (<a.b.c.d:port>, <transport>)"
-// line of its address followed before the next completion, and whether the last sign-in
-// state after the last one is "RecvMsgClientLoggedOff('Logged In Elsewhere')". A sign-in line
-// or a "RecvMsgClientLoggedOff('<other reason>')" after that line ends that state.
+// line of its address followed before the next completion, where its attempt took its servers
+// from ("GetCMListForConnect -- got <n> <...>" or "GetCMListForConnect -- web API call failed
+// (status = <n>)"), and whether the last sign-in state after the last one is
+// "RecvMsgClientLoggedOff('Logged In Elsewhere')". A sign-in line or a
+// "RecvMsgClientLoggedOff('<other reason>')" after that line ends that state.
 ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine);
 
 // What the lines of `part` (read as FindLastConnection reads a tail) show of their time and

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "steam/connection_log.h"
 
@@ -89,6 +90,7 @@ TEST_P(HistoryCases, ReadsWhatTheVerdictNeeds) {
         SCOPED_TRACE(i);
         EXPECT_EQ(history.connections[i].connection, c.history.connections[i].connection);
         EXPECT_EQ(history.connections[i].disconnected, c.history.connections[i].disconnected);
+        EXPECT_EQ(history.connections[i].source, c.history.connections[i].source);
     }
     EXPECT_EQ(history.loggedInElsewhere, c.history.loggedInElsewhere);
 }
@@ -179,6 +181,85 @@ INSTANTIATE_TEST_SUITE_P(
               {{"103.28.54.181:27017", "103.28.54.181:27017", "TCP", "08:32:28", false}, false}},
              std::nullopt}}),
     [](const testing::TestParamInfo<HistoryCase>& param) { return std::string(param.param.name); });
+
+// Steam's directory before each attempt: answered, failed, or not asked in the log.
+constexpr std::string_view kAsked =
+    "[2026-12-21 08:00:00] CCMInterface::YieldingConnect -- calling "
+    "ISteamDirectory/GetCMListForConnect/?cellid=33&qoslevel=3\r\n";
+constexpr std::string_view kAnswered =
+    "[2026-12-21 08:00:00] GetCMListForConnect -- got 16 Netfilter CMs and 344 WebSocket CMs\r\n"
+    "[2026-12-21 08:00:00] GetCMListForConnect -- DC 'hkg1' count: 31\r\n";
+constexpr std::string_view kFailed =
+    "[2026-12-21 08:00:00] GetCMListForConnect -- web API call failed (status = 0)\r\n";
+constexpr std::string_view kConnectHongKong =
+    "[2026-12-21 08:00:01] [Connecting, 0, 0] [U:1:0] Connect() starting connection "
+    "(eNetQOSLevelHigh, ext1-hkg1.steamserver.net:443, WebSocket)\r\n";
+constexpr std::string_view kCompleteHongKong =
+    "[2026-12-21 08:00:01] ConnectionCompleted() (103.28.54.165:443, WebSocket)\r\n";
+constexpr std::string_view kDropHongKong =
+    "[2026-12-21 09:00:00] ConnectionDisconnected('Disconnected By Remote Host') : 'Failure' "
+    "(103.28.54.165:443, WebSocket)\r\n";
+
+// Where each attempt took its servers: the last directory outcome before its Connect() line,
+// after the attempt before it.
+TEST(ConnectionHistory, SourceOfEachAttempt) {
+    using enum ServerSource;
+    struct Case {
+        const char* name;
+        std::string log;
+        std::vector<ServerSource> sources;  // of the connections, oldest first
+    };
+    const Case cases[] = {
+        {"answered",
+         Joined({kAsked, kAnswered, kConnectHongKong, kCompleteHongKong}),
+         {kDirectory}},
+        {"failed", Joined({kAsked, kFailed, kConnectHongKong, kCompleteHongKong}), {kCachedList}},
+        {"not asked in the log", Joined({kConnectHongKong, kCompleteHongKong}), {kUnknown}},
+        {"asked, no outcome", Joined({kAsked, kConnectHongKong, kCompleteHongKong}), {kUnknown}},
+        {"the last outcome",
+         Joined({kFailed, kAnswered, kConnectHongKong, kCompleteHongKong}),
+         {kDirectory}},
+        // A reconnect asks again: its own outcome, not the first attempt's.
+        {"a reconnect that differs",
+         Joined({kAnswered, kConnectHongKong, kCompleteHongKong, kDropHongKong, kFailed,
+                 kConnectHongKong, kCompleteHongKong}),
+         {kDirectory, kCachedList}},
+        {"a reconnect not asked",
+         Joined({kFailed, kConnectHongKong, kCompleteHongKong, kDropHongKong, kConnectHongKong,
+                 kCompleteHongKong}),
+         {kCachedList, kUnknown}},
+        // An attempt that did not complete took the outcome; the next one has none of its own.
+        {"after an attempt that did not complete",
+         Joined({kAnswered, kConnectHongKong, kConnectHongKong, kCompleteHongKong}),
+         {kUnknown}},
+        // An outcome between a Connect() and its completion belongs to neither attempt.
+        {"between a Connect() and its completion",
+         Joined(
+             {kConnectHongKong, kFailed, kCompleteHongKong, kConnectHongKong, kCompleteHongKong}),
+         {kUnknown, kUnknown}},
+        // A completion of another transport than the Connect() answers no attempt.
+        {"another transport",
+         Joined(
+             {kAnswered, kConnectHongKong, "ConnectionCompleted() (103.28.54.165:27017, TCP)\r\n"}),
+         {kUnknown}},
+        {"lines out of grammar",
+         Joined({"GetCMListForConnect -- got x Netfilter CMs\r\n"
+                 "GetCMListForConnect -- got 16\r\n"
+                 "GetCMListForConnect -- web API call failed (status = )\r\n"
+                 "GetCMListForConnect -- web API call failed (status = 0) x\r\n"
+                 "GetCMListForConnect -- web API call failed (status = -1)\r\n",
+                 kConnectHongKong, kCompleteHongKong}),
+         {kUnknown}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ServerSource> sources;
+        for (const ConnectionRecord& record : ReadConnectionHistory(c.log, true).connections) {
+            sources.push_back(record.source);
+        }
+        EXPECT_EQ(sources, c.sources);
+    }
+}
 
 // The last connection of the history is the one the old reader gave.
 TEST(ConnectionHistory, LastIsTheLastConnection) {

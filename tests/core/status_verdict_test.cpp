@@ -206,6 +206,20 @@ INSTANTIATE_TEST_SUITE_P(
                     steam::LogAccess::kUnreadable}),
     [](const testing::TestParamInfo<VerdictCase>& param) { return std::string(param.param.name); });
 
+// The status line for `log` after a launch of `launched` (UTF-8) at 12-21 09:00, an hour
+// before now.
+StatusLines StatusAfterALaunch(const std::string& log,
+                               std::string_view launched,
+                               const IniDocument& list) {
+    const steam::SteamLog read{.access = steam::LogAccess::kRead,
+                               .history = steam::ReadConnectionHistory(log, true)};
+    const StatusFacts facts{
+        .log = &read,
+        .launch = data::RememberedLaunch{CodePage936(launched), "2026-12-21 09:00:00"},
+        .now = std::string(kNow)};
+    return ComposeStatus(facts, list);
+}
+
 // Where regions of the list tie for a connection, the one launched is named: the switch took.
 TEST(StatusVerdict, TiesGoToTheRegionLaunched) {
     struct Case {
@@ -236,13 +250,80 @@ TEST(StatusVerdict, TiesGoToTheRegionLaunched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const steam::SteamLog log{.access = steam::LogAccess::kRead,
-                                  .history = steam::ReadConnectionHistory(c.log, true)};
-        const StatusFacts facts{
-            .log = &log,
-            .launch = data::RememberedLaunch{CodePage936(c.launched), "2026-12-21 09:00:00"},
-            .now = std::string(kNow)};
-        EXPECT_EQ(Utf8(ComposeStatus(facts, c.list()).Text()), c.text);
+        EXPECT_EQ(Utf8(StatusAfterALaunch(c.log, c.launched, c.list()).Text()), c.text);
+    }
+}
+
+// Steam's directory before an attempt at `stamp`: it answered, or its call failed.
+std::string Directory(std::string_view stamp, bool answered) {
+    return "[" + std::string(stamp) +
+           (answered ? "] GetCMListForConnect -- got 16 Netfilter CMs and 344 WebSocket CMs\r\n"
+                     : "] GetCMListForConnect -- web API call failed (status = 0)\r\n");
+}
+
+constexpr std::string_view kDirectoryTip =
+    "Steam 每次连接前会向 Steam 目录索取服务器；这次目录应答了，Steam 从中选了测得最快的服务器，"
+    "没有用配置文件中的列表。只有目录没有应答时，Steam 才用配置文件中的列表。";
+constexpr std::string_view kCachedListTip =
+    "这次 Steam 没有从 Steam 目录取得服务器，用了配置文件中的列表。";
+
+// Where the judged attempt took its servers: on the second line when it is free and the
+// cause is news, after the text in the tip whenever it is known.
+TEST(StatusVerdict, TellsWhereTheAttemptTookItsServers) {
+    struct Case {
+        const char* name;
+        std::string log;
+        std::string text;  // UTF-8
+        std::string tip;   // UTF-8
+    };
+    const std::string took = "已生效：Steam 连接了 香港 · 12-21 09:30";
+    const std::string notTaken = "未生效：Steam 连接了 新加坡 · 12-21 09:30";
+    const Case cases[] = {
+        {"not taken, the directory's servers",
+         Directory("2026-12-21 09:30:00", true) + LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1"),
+         notTaken + "\r\n原因：Steam 改用了目录给的服务器",
+         notTaken + "\r\n原因：Steam 改用了目录给的服务器\r\n" + std::string(kDirectoryTip) +
+             "\r\n12-21 09:30  新加坡"},
+        {"taken, the cached list",
+         Directory("2026-12-21 09:30:00", false) + LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
+         took + "\r\nSteam 用了配置文件中的服务器",
+         took + "\r\nSteam 用了配置文件中的服务器\r\n" + std::string(kCachedListTip) +
+             "\r\n12-21 09:30  香港"},
+        // Steam's own choice happened to be the region: no second line.
+        {"taken, the directory's servers",
+         Directory("2026-12-21 09:30:00", true) + LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
+         took, took + "\r\n" + std::string(kDirectoryTip) + "\r\n12-21 09:30  香港"},
+        {"not taken, the cached list",
+         Directory("2026-12-21 09:30:00", false) + LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1"),
+         notTaken, notTaken + "\r\n" + std::string(kCachedListTip) + "\r\n12-21 09:30  新加坡"},
+        {"not known", LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1"), notTaken,
+         notTaken + "\r\n12-21 09:30  新加坡"},
+        // The directory answered a later attempt only: the judged one's cause is not known.
+        {"a later attempt's outcome",
+         LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1") + std::string(kDropped) +
+             Directory("2026-12-21 09:51:00", true) + LoggedRun("2026-12-21 09:51:00", "cmp1-sgp1"),
+         notTaken + "\r\nSteam 上次连接：新加坡 · 12-21 09:51",
+         notTaken + "\r\nSteam 上次连接：新加坡 · 12-21 09:51\r\n12-21 09:51  新加坡\r\n12-21 "
+                    "09:30  新加坡"},
+        // The second line tells of a later connection, or of the drop: the cause is the tip's.
+        {"a later connection",
+         Directory("2026-12-21 09:30:00", true) + LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1") +
+             std::string(kDropped) + LoggedRun("2026-12-21 09:51:00", "ext1-hkg1"),
+         notTaken + "\r\nSteam 上次连接：香港 · 12-21 09:51",
+         notTaken + "\r\nSteam 上次连接：香港 · 12-21 09:51\r\n" + std::string(kDirectoryTip) +
+             "\r\n12-21 09:51  香港\r\n12-21 09:30  新加坡"},
+        {"dropped since",
+         Directory("2026-12-21 09:30:00", false) + LoggedRun("2026-12-21 09:30:05", "ext1-hkg1") +
+             std::string(kDropped),
+         took + "\r\nSteam 上次连接：香港 · 12-21 09:30，已断开",
+         took + "\r\nSteam 上次连接：香港 · 12-21 09:30，已断开\r\n" + std::string(kCachedListTip) +
+             "\r\n12-21 09:30  香港"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StatusLines lines = StatusAfterALaunch(c.log, "香港", TwoRegions());
+        EXPECT_EQ(Utf8(lines.Text()), c.text);
+        EXPECT_EQ(Utf8(lines.tip), c.tip);
     }
 }
 

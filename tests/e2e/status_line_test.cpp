@@ -89,6 +89,26 @@ class StatusLineJourney : public MainWindowFixture {
     // Another window takes the activation for a moment, then the main window gets it back.
     void Reactivate() const { ASSERT_TRUE(e2e::Reactivate(window)); }
 
+    // The tip shown while the mouse rests on `clientPoint` of `control` (empty when none comes
+    // within `timeoutMs`), after the mouse has left the window's controls and any tip is gone.
+    [[nodiscard]] std::wstring TipAt(HWND control,
+                                     POINT clientPoint,
+                                     DWORD timeoutMs = kDefaultTimeoutMs) const {
+        MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
+        WaitUntil([&] { return TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW).empty(); });
+        MoveMouse(ClientToScreenPoint(control, clientPoint));
+        std::wstring tip;
+        WaitUntil(
+            [&] {
+                const std::vector<HWND> tips =
+                    TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW);
+                tip = tips.empty() ? std::wstring() : WindowText(tips.front());
+                return !tip.empty();
+            },
+            timeoutMs);
+        return tip;
+    }
+
     // Logs as Steam may leave them, and what the status line then says.
     struct LogCase {
         const char* name;
@@ -494,23 +514,23 @@ class AfterALaunch : public LaunchSteps {
   protected:
     // The tip shown while the mouse rests on `row`'s name.
     [[nodiscard]] std::wstring RowTip(int row) const {
-        MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
-        WaitUntil([&] { return TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW).empty(); });
         const std::optional<POINT> centre = RemoteListView(list).RowCentre(row);
         if (!centre) {
             return L"(no row)";
         }
-        MoveMouse(ClientToScreenPoint(list, POINT{centre->x / 2, centre->y}));
-        std::wstring tip;
-        WaitUntil(
-            [&] {
-                const std::vector<HWND> tips =
-                    TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW);
-                tip = tips.empty() ? std::wstring() : WindowText(tips.front());
-                return !tip.empty();
-            },
-            3000);
-        return tip;
+        return TipAt(list, POINT{centre->x / 2, centre->y}, 3000);
+    }
+
+    // Launches Hong Kong, waits for the program to end, and gives the launch time that it
+    // stored, "YYYY-MM-DD hh:mm:ss".
+    void LaunchAndReadItsTime(std::string& stored) const {
+        ASSERT_NO_FATAL_FAILURE(LaunchHongKong());
+        ASSERT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+        const std::optional<std::string> settings = folder.ReadFile(kSettingsFile);
+        ASSERT_TRUE(settings.has_value());
+        const size_t at = settings->find("\r\ntime=");
+        ASSERT_NE(at, std::string::npos) << *settings;
+        stored = settings->substr(at + 7, 19);
     }
 };
 
@@ -518,17 +538,12 @@ class AfterALaunch : public LaunchSteps {
 // next start says the switch took and marks Hong Kong, which config.vdf now points at. A
 // connection elsewhere says it did not take; Steam's own list written back leaves no mark.
 TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
-    ASSERT_NO_FATAL_FAILURE(LaunchHongKong());
-    ASSERT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
-    const std::optional<std::string> settings = folder.ReadFile(kSettingsFile);
-    ASSERT_TRUE(settings.has_value());
-    const size_t at = settings->find("\r\ntime=");
-    ASSERT_NE(at, std::string::npos) << *settings;
-    const std::string stored = settings->substr(at + 7, 19);  // "YYYY-MM-DD hh:mm:ss"
+    std::string stored;
+    ASSERT_NO_FATAL_FAILURE(LaunchAndReadItsTime(stored));
     // Steam connects to Hong Kong a second after the launch. The completion to Singapore in
     // the launch's own second is the old Steam's, and says nothing.
     const std::string launched = SecondLater(stored);
-    ASSERT_FALSE(launched.empty()) << *settings;
+    ASSERT_FALSE(launched.empty()) << stored;
     const std::wstring shortStamp(launched.begin() + 5, launched.begin() + 16);
 
     const std::string oldSteams =
@@ -612,6 +627,66 @@ TEST_F(StatusLineJourney, TiedRowsNameTheOneLaunched) {
     RemoteListView rows(list);
     ASSERT_TRUE(WaitUntil([&] { return rows.RowCount() == 2; }));
     EXPECT_TRUE(WaitUntil([&] { return MarkedRows() == std::vector<int>{2}; }));
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// After a launch for Hong Kong Steam asks its directory for servers before it connects.
+// Where the directory answers, Steam takes a server of the answer (here Singapore): the switch
+// did not take, the second line says why, and the status line's tip explains it. Where the
+// call fails, Steam takes the list of config.vdf that the launch rewrote: the switch took.
+TEST_F(AfterALaunch, TheNextStartTellsWhereSteamTookItsServers) {
+    std::string stored;
+    ASSERT_NO_FATAL_FAILURE(LaunchAndReadItsTime(stored));
+    const std::string launched = SecondLater(stored);
+    ASSERT_FALSE(launched.empty()) << stored;
+    const std::wstring shortStamp(launched.begin() + 5, launched.begin() + 16);
+    const std::string at = "[" + launched + "] ";
+    auto connection = [&](std::string_view host, std::string_view address) {
+        return at +
+               "[Connecting, 0, 11] [U:1:0] Connect() starting connection (eNetQOSLevelHigh, " +
+               std::string(host) + ", WebSocket)\r\n" + at +
+               "[Connecting, 0, 11] [U:1:0] ConnectionCompleted() (" + std::string(address) +
+               ", WebSocket)\r\n" + at +
+               "[Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : processing complete\r\n";
+    };
+    const std::string asked = at +
+                              "CCMInterface::YieldingConnect -- calling "
+                              "ISteamDirectory/GetCMListForConnect/?cellid=33&qoslevel=3\r\n";
+
+    // The directory answers.
+    ASSERT_TRUE(test_support::AppendToFile(
+        steam.File(kLog),
+        asked + at + "GetCMListForConnect -- got 16 Netfilter CMs and 344 WebSocket CMs\r\n" + at +
+            "[Connecting, 0, 0] [U:1:0] PingWebSocketCM() (cmp1-sgp1.steamserver.net:443) "
+            "results: 35.4896ms + load 42.0000\r\n" +
+            connection("cmp1-sgp1.steamserver.net:443", "103.10.124.123:443")));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::wstring text =
+        L"未生效：Steam 连接了 新加坡 · " + shortStamp + L"\r\n原因：Steam 改用了目录给的服务器";
+    EXPECT_TRUE(StatusBecomes(text));
+    EXPECT_EQ(TipAt(status, ClientCentre(status)),
+              text +
+                  L"\r\nSteam 每次连接前会向 Steam 目录索取服务器；这次目录应答了，Steam "
+                  L"从中选了测得最快的服务器，没有用配置文件中的列表。只有目录没有应答时，Steam "
+                  L"才用配置文件中的列表。\r\n" +
+                  shortStamp + L"  新加坡\r\n12-20 21:08  香港");
+    PressKey(VK_ESCAPE);
+    ASSERT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+
+    // The log as the launch left it, then an attempt whose directory call fails.
+    ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
+    ASSERT_TRUE(test_support::AppendToFile(
+        steam.File(kLog),
+        asked + at + "GetCMListForConnect -- web API call failed (status = 0)\r\n" + at +
+            "[Connecting, 4, 0] [U:1:1000001] Existing WebSocket ping data "
+            "(ext1-hkg1.steamserver.net:443) results: 63.5138ms + load 49.0000 (26164 seconds "
+            "ago)\r\n" +
+            connection("ext1-hkg1.steamserver.net:443", "103.28.54.165:443")));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(StatusBecomes(L"已生效：Steam 连接了 香港 · " + shortStamp +
+                              L"\r\nSteam 用了配置文件中的服务器"));
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
