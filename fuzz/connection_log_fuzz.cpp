@@ -4,7 +4,8 @@
 // CM host, all of them pieces of the input, none holding a byte outside letters, digits and
 // ". : -" (the stamp's blank aside). A tail read from inside a file gives nothing that its
 // first line alone could give. The history of every connection agrees with the last one (and
-// knows where an attempt took its servers only from a line of Steam's directory), and
+// knows where an attempt took its servers only from a line of Steam's directory), Steam's
+// pings are kept one per site, of CM hosts only, without changing the connections, and
 // the scan that decides on reading further back agrees with the history. Both files read back
 // from their ends (split out of the input, with small reads) give checked text alike, and
 // nothing is read beyond the files.
@@ -138,6 +139,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const size_t firstEnd = input.find('\n');
     if (firstEnd != std::string_view::npos) {
         Require(!steam::FindLastConnection(input.substr(0, firstEnd + 1), false).has_value());
+    }
+    // Steam's pings: one kept per site at most, of a line with results, measured after 1970;
+    // the connections read as they are without sites.
+    const steam::PingSites sites{
+        .count = 2, .siteOf = [](std::string_view endpoint) -> std::optional<size_t> {
+            Require(endpoint.find(".steamserver.net:") != std::string_view::npos &&
+                    OnlyEndpointBytes(endpoint));
+            return endpoint.size() % 3 == 2 ? std::nullopt
+                                            : std::optional<size_t>(endpoint.size() % 3);
+        }};
+    const steam::ConnectionHistory withPings = steam::ReadConnectionHistory(input, true, sites);
+    Require(withPings.pings.size() == 2 && withPings.connections == history.connections);
+    for (const std::optional<steam::SteamPing>& ping : withPings.pings) {
+        Require(!ping || (ping->time >= 0 && ping->milliseconds <= 1000000000 &&
+                          input.find(") results: ") != std::string_view::npos));
     }
     // The scan that decides whether to read further back agrees with the history.
     for (bool startsAtLine : {true, false}) {

@@ -2,10 +2,13 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/program_objects.h"
 #include "app/server_list_refresh.h"
+#include "app/site_naming.h"
 #include "app/status_text.h"
 #include "app/status_verdict.h"
 #include "data/launch_settings.h"
@@ -19,6 +22,8 @@ namespace {
 
 // The tip of the text shown; empty while a step is shown.
 std::string statusTip;
+// Steam's own figures of the regions, by region name, from the log read last.
+std::vector<std::pair<std::string, std::string>> steamFigures;
 
 // Marks the row of the region that Steam's config.vdf points at (`launched`, the region of the
 // last launch, where regions tie); none when it names several sites or cannot be read.
@@ -45,20 +50,25 @@ void ShowStatus() {
     }
     const std::wstring steamPath = steam::ReadRegistryText(steam::kSteamPathValue);
     const std::optional<data::RememberedLaunch> launch = data::StoredLaunch(*LaunchSettings);
-    MarkConfiguredRegion(steamPath, launch ? std::string_view(launch->region) : std::string_view());
+    const std::string_view launched =
+        launch ? std::string_view(launch->region) : std::string_view();
+    MarkConfiguredRegion(steamPath, launched);
     if (ServerListRefresh->Running()) {
         ShowStatusStep(RefreshProgressText());
         return;
     }
     const std::string now = steam::LocalTimeText();
-    // The log is read back as far as the launch when there is one to judge.
-    const steam::SteamLog log =
-        steam::ReadSteamLog(steamPath, CountingLaunchTime(launch, now, *ServerCatalogue));
+    // The log is read back as far as the launch when there is one to judge; Steam's pings of
+    // the regions' hosts are kept as it is read.
+    const SiteNamer namer(*ServerCatalogue);
+    const steam::SteamLog log = steam::ReadSteamLog(
+        steamPath, CountingLaunchTime(launch, now, *ServerCatalogue), namer.PingSitesOf(launched));
     const StatusFacts facts{.log = &log, .launch = launch, .now = now};
     // The walk may dispatch messages; the catalogue is replaced only outside walks.
     const StatusLines lines = ComposeStatus(facts, *ServerCatalogue);
     ShowStatusStep(lines.Text());
     statusTip = lines.tip;
+    steamFigures = lines.figureTips;
 }
 
 std::string StatusTip() {
@@ -73,6 +83,20 @@ std::string WithConfiguredRegionTip(int row, std::string tip) {
         tip.append("\r\n");
     }
     return tip.append(kConfiguredRegionTip);
+}
+
+std::string WithSteamFigureTip(int row, std::string tip) {
+    const std::string region = row >= 1 ? RegionList->CellText(row) : std::string();
+    for (const auto& [name, figure] : steamFigures) {
+        if (!region.empty() && name == region) {
+            if (!tip.empty()) {
+                tip.append("\r\n");
+            }
+            tip.append(figure);
+            break;
+        }
+    }
+    return tip;
 }
 
 void ShowStatusStep(std::string_view text) {

@@ -26,4 +26,9 @@ std::string StatusTip();
 // the row of the region that config.vdf points at.
 std::string WithConfiguredRegionTip(int row, std::string tip);
 
+// `tip` of the region list's figure of row `row` (from 1), with Steam's own figure for that
+// region ("Steam 测得 <ms> ms · MM-DD hh:mm") after it when the log that ShowStatus read last
+// holds one.
+std::string WithSteamFigureTip(int row, std::string tip);
+
 }  // namespace zandrel::app

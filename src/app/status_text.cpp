@@ -2,6 +2,7 @@
 
 #include "app/site_naming.h"
 #include "data/server_endpoint.h"
+#include "text/calendar_time.h"
 
 namespace zandrel::app {
 namespace {
@@ -17,6 +18,8 @@ constexpr std::string_view kNotListedMark =
 constexpr std::string_view kClosingParenthesis = "\xA3\xA9";
 // "·" between the site and the time.
 constexpr std::string_view kMiddleDot = "\xA1\xA4";
+// Steam 测得
+constexpr std::string_view kSteamMeasuredStart = "Steam \xB2\xE2\xB5\xC3 ";
 
 }  // namespace
 
@@ -73,6 +76,13 @@ std::string LastConnectionText(const std::optional<steam::LoggedConnection>& las
     text.append(SiteWithSignIn(*last, catalogue, launched));
     AppendStamp(text, last->stamp);
     return text;
+}
+
+std::string SteamFigureText(const steam::SteamPing& ping) {
+    std::string text(kSteamMeasuredStart);
+    text.append(std::to_string(ping.milliseconds)).append(" ms ");
+    text.append(kMiddleDot).append(" ");
+    return text.append(ShortStamp(text::CalendarTextOf(ping.time)));
 }
 
 }  // namespace zandrel::app

@@ -57,4 +57,8 @@ std::string LastConnectionText(const std::optional<steam::LoggedConnection>& las
                                const IniDocument& catalogue,
                                std::string_view launched);
 
+// "Steam 测得 <ms> ms · MM-DD hh:mm": Steam's own measure of a region's CM, and when it was
+// taken (local time, as Steam's log writes it).
+std::string SteamFigureText(const steam::SteamPing& ping);
+
 }  // namespace zandrel::app

@@ -215,6 +215,14 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
         }
         lines.tip.append(SiteWithSignIn(record->connection, catalogue, launchedRegion));
     }
+
+    // The pings of the history are those of the list's regions, in list order.
+    const std::vector<std::string> regions = data::RegionNames(catalogue);
+    for (size_t i = 0; i < regions.size() && i < log.history.pings.size(); ++i) {
+        if (const std::optional<steam::SteamPing>& ping = log.history.pings[i]) {
+            lines.figureTips.emplace_back(regions[i], SteamFigureText(*ping));
+        }
+    }
     return lines;
 }
 

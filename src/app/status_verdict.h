@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/launch_settings.h"
 #include "ini/ini_document.h"
@@ -37,6 +39,9 @@ struct StatusLines {
     // its servers from when that is known, then up to five of the last completed connections,
     // newest first, "<MM-DD hh:mm>  <site>" with "（未登录）" where it applies.
     std::string tip;
+    // Steam's own figures: for each region of the list (in list order) with a ping in the
+    // log's history, its name and SteamFigureText, a line for the tip of its figure.
+    std::vector<std::pair<std::string, std::string>> figureTips;
 
     // The window text: the lines shown, joined by CR LF.
     [[nodiscard]] std::string Text() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,21 @@ struct ConnectionRecord {
     friend bool operator==(const ConnectionRecord&, const ConnectionRecord&) = default;
 };
 
+// Steam's own measure of a CM over WebSocket, the figure it ranks its candidates by.
+struct SteamPing {
+    unsigned milliseconds = 0;  // rounded to whole milliseconds
+    long long time = 0;         // when it was measured (text::CalendarSeconds)
+
+    friend bool operator==(const SteamPing&, const SteamPing&) = default;
+};
+
+// The sites whose pings a read keeps: `count` of them, and which of them (an index below
+// `count`) a CM host endpoint "<host>:<port>" of a ping line belongs to, or nullopt for none.
+struct PingSites {
+    size_t count = 0;
+    std::function<std::optional<size_t>(std::string_view endpoint)> siteOf;
+};
+
 // What a log shows of Steam's connections.
 struct ConnectionHistory {
     std::vector<ConnectionRecord> connections;  // every completed connection, oldest first
@@ -60,6 +76,9 @@ struct ConnectionHistory {
     // after the last completed connection (no sign-in and no other log-off after it); else
     // nullopt.
     std::optional<std::string> loggedInElsewhere;
+    // Per site of the PingSites of the read, the newest dated ping of a host of that site;
+    // empty for a read without sites.
+    std::vector<std::optional<SteamPing>> pings = {};
 
     friend bool operator==(const ConnectionHistory&, const ConnectionHistory&) = default;
 };
@@ -116,7 +135,16 @@ std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool s
 // (status = <n>)"), and whether the last sign-in state after the last one is
 // "RecvMsgClientLoggedOff('Logged In Elsewhere')". A sign-in line or a
 // "RecvMsgClientLoggedOff('<other reason>')" after that line ends that state.
-ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine);
+//
+// And for each of `sites`, the newest of the pings whose host `sites` puts there:
+// "PingWebSocketCM() (<host:port>) results: <ms>ms + load <n>", measured at its stamp, and
+// "Existing WebSocket ping data (<host:port>) results: <ms>ms + load <n> (<s> seconds ago)",
+// measured <s> seconds before its stamp (<ms> and <n> with or without a fraction). Lines
+// without a dated stamp, with an address for a host, or a failure ("... failed talking to
+// cm (...)") are no pings; of two measured at the same time the later line is kept.
+ConnectionHistory ReadConnectionHistory(std::string_view tail,
+                                        bool startsAtLine,
+                                        const PingSites& sites = {});
 
 // What the lines of `part` (read as FindLastConnection reads a tail) show of their time and
 // whether one of them is a completed connection.

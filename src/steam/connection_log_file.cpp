@@ -75,7 +75,9 @@ std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
     return ReadLogTail(*log, maxBytes);
 }
 
-SteamLog ReadSteamLog(std::wstring_view steamPath, std::optional<long long> since) {
+SteamLog ReadSteamLog(std::wstring_view steamPath,
+                      std::optional<long long> since,
+                      const PingSites& sites) {
     if (steamPath.empty()) {
         return {.access = LogAccess::kNoSteamPath, .history = {}, .cutShort = false};
     }
@@ -90,7 +92,8 @@ SteamLog ReadSteamLog(std::wstring_view steamPath, std::optional<long long> sinc
     std::optional<OpenedSteamFile> openedPrevious;
     return ReadLogsBack(
         current ? &*current : nullptr,
-        [&] { return FindLog(pathOf(kPreviousLogName), openedPrevious); }, since);
+        [&] { return FindLog(pathOf(kPreviousLogName), openedPrevious); }, since, LogReach{},
+        sites);
 }
 
 }  // namespace zandrel::steam

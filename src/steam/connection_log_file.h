@@ -24,9 +24,11 @@ std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes);
 // What the logs of the Steam installation in `steamPath` (the folder as the registry names
 // it) show: ReadLogsBack over logs\connection_log.txt and logs\connection_log.previous.txt (which
 // holds the part that Steam rotated out), each opened once for all its reads, with `since`
-// as given. A missing file, or a folder in its place, is no file. A current log that exists
-// but cannot be opened or read (held without sharing, locked, a link) gives kUnreadable.
+// and `sites` as given. A missing file, or a folder in its place, is no file. A current log that
+// exists but cannot be opened or read (held without sharing, locked, a link) gives kUnreadable.
 // kNoSteamPath for an empty `steamPath`.
-SteamLog ReadSteamLog(std::wstring_view steamPath, std::optional<long long> since);
+SteamLog ReadSteamLog(std::wstring_view steamPath,
+                      std::optional<long long> since,
+                      const PingSites& sites = {});
 
 }  // namespace zandrel::steam

@@ -46,11 +46,11 @@ std::optional<FileTail> ReadPiece(const LogFile& file,
 
 // Puts `piece` in front of what was read, and scans the lines that changed: those of the piece
 // and the line that it completes. False when memory runs out; `reading` is then as it was.
-bool Prepend(Reading& reading, FileTail&& piece) {
+bool Prepend(Reading& reading, FileTail&& piece, const PingSites& sites) {
     if (reading.bytes.empty()) {
         // The first piece: its history is needed in any case, and tells whether it holds a
         // connection.
-        reading.history = ReadConnectionHistory(piece.bytes, piece.startsAtLine);
+        reading.history = ReadConnectionHistory(piece.bytes, piece.startsAtLine, sites);
         reading.scan = {.firstDated = FirstDatedTime(piece.bytes, piece.startsAtLine),
                         .completed = !reading.history->connections.empty()};
         reading.bytes = std::move(piece.bytes);
@@ -95,7 +95,8 @@ enum class FileRead {
 FileRead ReadFileBack(const LogFile& file,
                       Reading& reading,
                       std::optional<long long> since,
-                      LogReach reach) {
+                      LogReach reach,
+                      const PingSites& sites) {
     if (!file.opened) {
         return FileRead::kUnreadable;
     }
@@ -111,7 +112,7 @@ FileRead ReadFileBack(const LogFile& file,
             // An older file's last line, left unended, is not joined to a newer file's first.
             piece->bytes.push_back('\n');
         }
-        if (!piece || !Prepend(reading, std::move(*piece))) {
+        if (!piece || !Prepend(reading, std::move(*piece), sites)) {
             return read == 0 ? FileRead::kUnreadable : FileRead::kPart;
         }
         start -= count;
@@ -137,25 +138,27 @@ std::optional<FileTail> ReadLogTail(const LogFile& file, size_t maxBytes) {
 SteamLog ReadLogsBack(const LogFile* current,
                       const LogOpener& openPrevious,
                       std::optional<long long> since,
-                      LogReach reach) {
+                      LogReach reach,
+                      const PingSites& sites) {
     Reading reading;
     FileRead got = FileRead::kWhole;  // a missing current file is read whole, as empty
     if (current != nullptr) {
-        got = ReadFileBack(*current, reading, since, reach);
+        got = ReadFileBack(*current, reading, since, reach, sites);
         if (got == FileRead::kUnreadable) {
             return {.access = LogAccess::kUnreadable, .history = {}, .cutShort = false};
         }
     }
     if (got == FileRead::kWhole && openPrevious) {
         if (const std::optional<LogFile> previous = openPrevious()) {
-            got = ReadFileBack(*previous, reading, since, reach);
+            got = ReadFileBack(*previous, reading, since, reach, sites);
         }
     }
     // Where a file was left unread before what was read, the logs go on further back.
     const bool olderUnknown = got == FileRead::kPart || got == FileRead::kUnreadable;
     return {.access = LogAccess::kRead,
-            .history = reading.history ? std::move(*reading.history)
-                                       : ReadConnectionHistory(reading.bytes, reading.startsAtLine),
+            .history = reading.history
+                           ? std::move(*reading.history)
+                           : ReadConnectionHistory(reading.bytes, reading.startsAtLine, sites),
             .cutShort = olderUnknown && !Reaches(reading.scan, since)};
 }
 

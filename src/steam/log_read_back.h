@@ -51,10 +51,10 @@ std::optional<FileTail> ReadLogTail(const LogFile& file, size_t maxBytes);
 // Opens a log file when it is needed; nullopt when it is not there.
 using LogOpener = std::function<std::optional<LogFile>()>;
 
-// What Steam's logs show: ReadConnectionHistory over the end of `current` (nullptr when it is
-// not there) and, where that is read whole and more is needed, over the end of the previous
-// file (the part Steam rotated out, older; opened by `openPrevious` only then) put before it.
-// An older file's last line left unended is not joined to the newer file's first line.
+// What Steam's logs show: ReadConnectionHistory (with `sites`) over the end of `current`
+// (nullptr when it is not there) and, where that is read whole and more is needed, over the end of
+// the previous file (the part Steam rotated out, older; opened by `openPrevious` only then) put
+// before it. An older file's last line left unended is not joined to the newer file's first line.
 //
 // A file is read back while what was read of the logs holds no completed connection, or, when
 // `since` (a text::CalendarSeconds time) is given, while what was read begins after it: its
@@ -69,6 +69,7 @@ using LogOpener = std::function<std::optional<LogFile>()>;
 SteamLog ReadLogsBack(const LogFile* current,
                       const LogOpener& openPrevious,
                       std::optional<long long> since,
-                      LogReach reach = {});
+                      LogReach reach = {},
+                      const PingSites& sites = {});
 
 }  // namespace zandrel::steam

@@ -6,7 +6,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/site_naming.h"
 #include "data/server_catalogue.h"
 #include "text/code_page_936.h"
 #include "two_regions.h"
@@ -324,6 +327,58 @@ TEST(StatusVerdict, TellsWhereTheAttemptTookItsServers) {
         const StatusLines lines = StatusAfterALaunch(c.log, "香港", TwoRegions());
         EXPECT_EQ(Utf8(lines.Text()), c.text);
         EXPECT_EQ(Utf8(lines.tip), c.tip);
+    }
+}
+
+// Steam's own figures of the regions: a line for the tip of each listed region's figure, the
+// host named as the status line names it (the launched region where rows tie); none for a
+// site not listed.
+TEST(StatusVerdict, SteamsOwnFiguresOfTheRegions) {
+    struct Case {
+        const char* name;
+        IniDocument (*list)();
+        const char* launched;                                      // UTF-8
+        std::vector<std::pair<std::string, std::string>> figures;  // UTF-8
+    };
+    const std::string log =
+        "[2026-12-20 21:08:19] [Connecting, 0, 0] [U:1:0] PingWebSocketCM() "
+        "(ext1-hkg1.steamserver.net:443) results: 35.4896ms + load 42.0000\r\n"
+        "[2026-12-20 21:08:19] [Connecting, 0, 0] [U:1:0] PingWebSocketCM() "
+        "(cmp1-ord1.steamserver.net:443) results: 12.0ms + load 42.0000\r\n"
+        "[2026-12-20 21:49:21] [Connecting, 4, 0] [U:1:1000001] Existing WebSocket ping data "
+        "(cmp1-sgp1.steamserver.net:443) results: 63.5138ms + load 49.0000 (26164 seconds "
+        "ago)\r\n";
+    const Case cases[] = {
+        {"two regions",
+         test_support::TwoRegions,
+         "香港",
+         {{"香港", "Steam 测得 35 ms · 12-20 21:08"},
+          {"新加坡", "Steam 测得 64 ms · 12-20 14:33"}}},
+        {"rows that tie, the second launched",
+         test_support::TwoHongKongRows,
+         "香港备用",
+         {{"香港备用", "Steam 测得 35 ms · 12-20 21:08"}}},
+        {"rows that tie, none of them launched",
+         test_support::TwoHongKongRows,
+         "新加坡",
+         {{"香港", "Steam 测得 35 ms · 12-20 21:08"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IniDocument list = c.list();
+        const SiteNamer namer(list);
+        const steam::SteamLog read{.access = steam::LogAccess::kRead,
+                                   .history = steam::ReadConnectionHistory(
+                                       log, true, namer.PingSitesOf(CodePage936(c.launched)))};
+        const StatusFacts facts{
+            .log = &read,
+            .launch = data::RememberedLaunch{CodePage936(c.launched), "2026-12-21 09:00:00"},
+            .now = std::string(kNow)};
+        std::vector<std::pair<std::string, std::string>> figures;
+        for (const auto& [region, figure] : ComposeStatus(facts, list).figureTips) {
+            figures.emplace_back(Utf8(region), Utf8(figure));
+        }
+        EXPECT_EQ(figures, c.figures);
     }
 }
 

@@ -475,9 +475,9 @@ TEST_F(LaunchSteps, StartingSteam) {
 
 // --- After a launch: the verdict on it, and the mark of the region config.vdf points at.
 
-// The local time "YYYY-MM-DD hh:mm:ss" one second after `stamp` (by Windows' own calendar);
-// empty when `stamp` is no such time.
-std::string SecondLater(const std::string& stamp) {
+// The local time "YYYY-MM-DD hh:mm:ss" `seconds` after `stamp` (before it for a negative
+// count; by Windows' own calendar); empty when `stamp` is no such time.
+std::string SecondsLater(const std::string& stamp, long long seconds) {
     SYSTEMTIME parts{};
     FILETIME time{};
     if (std::sscanf(stamp.c_str(), "%4hu-%2hu-%2hu %2hu:%2hu:%2hu", &parts.wYear, &parts.wMonth,
@@ -488,7 +488,7 @@ std::string SecondLater(const std::string& stamp) {
     ULARGE_INTEGER ticks{};
     ticks.LowPart = time.dwLowDateTime;
     ticks.HighPart = time.dwHighDateTime;
-    ticks.QuadPart += 10'000'000;  // one second in 100 ns
+    ticks.QuadPart += static_cast<ULONGLONG>(seconds * 10'000'000);  // in 100 ns
     time.dwLowDateTime = ticks.LowPart;
     time.dwHighDateTime = ticks.HighPart;
     if (!::FileTimeToSystemTime(&time, &parts)) {
@@ -499,6 +499,10 @@ std::string SecondLater(const std::string& stamp) {
                   parts.wDay, parts.wHour, parts.wMinute, parts.wSecond);
     return text;
 }
+
+// The tip of a figure that reads 不可达 (in the test prefixes zandrel.exe measures nothing).
+constexpr wchar_t kUnreachableMeaning[] =
+    L"不可达：连接被拒绝、无法到达，或对方不是 Steam 连接服务器";
 
 // Steam's own list of WebSocket CMs of several sites, as the client writes it back.
 constexpr std::string_view kSteamOwnConfig =
@@ -519,6 +523,16 @@ class AfterALaunch : public LaunchSteps {
             return L"(no row)";
         }
         return TipAt(list, POINT{centre->x / 2, centre->y}, 3000);
+    }
+
+    // The tip of `row`'s figure once the row is measured.
+    [[nodiscard]] std::wstring FigureTip(int row) const {
+        RemoteListView rows(list);
+        const std::optional<RECT> bounds = rows.RowRect(row);
+        if (!bounds || !WaitUntil([&] { return rows.CellText(row, 2).starts_with(L"不可达"); })) {
+            return L"(not measured)";
+        }
+        return TipAt(list, POINT{bounds->right - 12, (bounds->top + bounds->bottom) / 2});
     }
 
     // Launches Hong Kong, waits for the program to end, and gives the launch time that it
@@ -542,7 +556,7 @@ TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
     ASSERT_NO_FATAL_FAILURE(LaunchAndReadItsTime(stored));
     // Steam connects to Hong Kong a second after the launch. The completion to Singapore in
     // the launch's own second is the old Steam's, and says nothing.
-    const std::string launched = SecondLater(stored);
+    const std::string launched = SecondsLater(stored, 1);
     ASSERT_FALSE(launched.empty()) << stored;
     const std::wstring shortStamp(launched.begin() + 5, launched.begin() + 16);
 
@@ -639,7 +653,7 @@ TEST_F(StatusLineJourney, TiedRowsNameTheOneLaunched) {
 TEST_F(AfterALaunch, TheNextStartTellsWhereSteamTookItsServers) {
     std::string stored;
     ASSERT_NO_FATAL_FAILURE(LaunchAndReadItsTime(stored));
-    const std::string launched = SecondLater(stored);
+    const std::string launched = SecondsLater(stored, 1);
     ASSERT_FALSE(launched.empty()) << stored;
     const std::wstring shortStamp(launched.begin() + 5, launched.begin() + 16);
     const std::string at = "[" + launched + "] ";
@@ -672,6 +686,10 @@ TEST_F(AfterALaunch, TheNextStartTellsWhereSteamTookItsServers) {
                   L"从中选了测得最快的服务器，没有用配置文件中的列表。只有目录没有应答时，Steam "
                   L"才用配置文件中的列表。\r\n" +
                   shortStamp + L"  新加坡\r\n12-20 21:08  香港");
+    // Steam's own figure of Singapore, in the tip of its figure; Tokyo has none.
+    EXPECT_EQ(FigureTip(4),
+              std::wstring(kUnreachableMeaning) + L"\r\nSteam 测得 35 ms · " + shortStamp);
+    EXPECT_EQ(FigureTip(5), kUnreachableMeaning);
     PressKey(VK_ESCAPE);
     ASSERT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 
@@ -687,6 +705,11 @@ TEST_F(AfterALaunch, TheNextStartTellsWhereSteamTookItsServers) {
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(StatusBecomes(L"已生效：Steam 连接了 香港 · " + shortStamp +
                               L"\r\nSteam 用了配置文件中的服务器"));
+    // Cached data: measured 26164 seconds before its line.
+    const std::string measured = SecondsLater(launched, -26164);
+    ASSERT_FALSE(measured.empty());
+    EXPECT_EQ(FigureTip(3), std::wstring(kUnreachableMeaning) + L"\r\nSteam 测得 64 ms · " +
+                                std::wstring(measured.begin() + 5, measured.begin() + 16));
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
