@@ -38,7 +38,38 @@ long long DaysFromEpoch(int year, int month, int day) {
     return static_cast<long long>(era) * 146097 + dayOfEra - 719468;
 }
 
+// The date of the proleptic Gregorian calendar `days` after 1970-01-01 (the inverse of
+// DaysFromEpoch).
+void DateOfDays(long long days, int& year, int& month, int& day) {
+    const long long shifted = days + 719468;
+    const long long era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const long long dayOfEra = shifted - era * 146097;
+    const long long yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long shiftedMonth = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
 }  // namespace
+
+std::string CalendarTextOf(long long seconds) {
+    constexpr long long kDay = 86400;
+    // 10000-01-01 00:00:00, the first second that four digits of a year cannot write.
+    constexpr long long kEnd = 253402300800;
+    if (seconds < 0 || seconds >= kEnd) {
+        return {};
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    DateOfDays(seconds / kDay, year, month, day);
+    const long long inDay = seconds % kDay;
+    return CalendarText(year, month, day, static_cast<int>(inDay / 3600),
+                        static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
+}
 
 std::optional<long long> CalendarSeconds(std::string_view text) {
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
