@@ -1,7 +1,5 @@
 #include "text/calendar_time.h"
 
-#include <cstdio>
-
 namespace zandrel::text {
 namespace {
 
@@ -53,6 +51,31 @@ void DateOfDays(long long days, int& year, int& month, int& day) {
     year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
 }
 
+// `value` in decimal, zero-padded to `width` characters as printf's "%0*d" writes it: a minus
+// sign first when it is negative, and every digit when there are more than the width. Written
+// out here since printf would bring its whole formatter into the program for these digits.
+void AppendPadded(std::string& text, int value, size_t width) {
+    // The magnitude in unsigned arithmetic, which holds that of the lowest int as well.
+    unsigned magnitude = static_cast<unsigned>(value);
+    if (value < 0) {
+        magnitude = 0u - magnitude;
+        text.push_back('-');
+        width = width > 0 ? width - 1 : 0;
+    }
+    char digits[10];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (count < width) {
+        text.append(width - count, '0');
+    }
+    while (count > 0) {
+        text.push_back(digits[--count]);
+    }
+}
+
 }  // namespace
 
 std::string CalendarTextOf(long long seconds) {
@@ -90,10 +113,19 @@ std::optional<long long> CalendarSeconds(std::string_view text) {
 }
 
 std::string CalendarText(int year, int month, int day, int hour, int minute, int second) {
-    char buffer[64] = {};
-    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year,
-                                     month, day, hour, minute, second);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    std::string text;
+    AppendPadded(text, year, 4);
+    text.push_back('-');
+    AppendPadded(text, month, 2);
+    text.push_back('-');
+    AppendPadded(text, day, 2);
+    text.push_back(' ');
+    AppendPadded(text, hour, 2);
+    text.push_back(':');
+    AppendPadded(text, minute, 2);
+    text.push_back(':');
+    AppendPadded(text, second, 2);
+    return text;
 }
 
 }  // namespace zandrel::text

@@ -40,5 +40,28 @@ TEST(CalendarTime, WritesItsParts) {
     EXPECT_EQ(CalendarText(2026, 12, 21, 23, 59, 59), "2026-12-21 23:59:59");
 }
 
+// Each part keeps its width with zeros in front, as "%04d" and "%02d" write it; a part with
+// more digits than its width keeps every digit, and a negative part its minus sign.
+TEST(CalendarTime, WritesEachPartAtItsWidthOrWider) {
+    struct Case {
+        int year, month, day, hour, minute, second;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0, "0000-00-00 00:00:00"},
+        {7, 10, 9, 1, 0, 10, "0007-10-09 01:00:10"},
+        {999, 1, 1, 0, 0, 0, "0999-01-01 00:00:00"},
+        {30827, 100, 365, 24, 60, 61, "30827-100-365 24:60:61"},
+        {2147483647, 0, 0, 0, 0, 0, "2147483647-00-00 00:00:00"},
+        {-1, -1, 0, 0, 0, -10, "-001--1-00 00:00:-10"},
+        {-12345, 0, 0, 0, 0, 0, "-12345-00-00 00:00:00"},
+        {-2147483647 - 1, 0, 0, 0, 0, 0, "-2147483648-00-00 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CalendarText(c.year, c.month, c.day, c.hour, c.minute, c.second), c.text)
+            << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace zandrel::text
