@@ -13,6 +13,7 @@
 #include "app/server_list.h"
 #include "app/server_list_refresh.h"
 #include "app/status_line.h"
+#include "app/status_verdict.h"
 #include "data/launch_settings.h"
 #include "files/system_library.h"
 #include "ui/colour.h"
@@ -75,6 +76,9 @@ void BuildMainWindow() {
                                 .textColour = ui::MakeArgb(0),
                                 .backgroundColour = ui::MakeArgb(0xFFFFFF)});
     RegionList->AddColumn("地区", 200);
+    // Screen readers hear the list's name and the mark, which they cannot see.
+    RegionList->SetAccessibleName("地区");
+    RegionList->SetMarkDescription(kConfiguredRegionTip);
     // The figures line up on their units, the best region's " ★" in a slot to their right.
     RegionList->AddFiguresColumn("延迟", kFigureColumnWidth, " ★");
     RegionList->Redraw();
@@ -88,10 +92,12 @@ void BuildMainWindow() {
                                     .text = std::string(data::kDefaultParameters),
                                     .borderColour = 0,
                                     .lengthLimit = 0});
+    // The window before the box is the button, which screen readers would take for its label.
+    ParametersEdit->SetAccessibleName("启动参数");
 
     // The band below the button and the box, two lines of the default font high; empty until
     // the window is shown.
-    StatusLine->Create(window, {.placement = {8, 280, 250, 36}, .text = {}});
+    StatusLine->Create(window, {.placement = {8, 280, 250, 36}, .text = {}, .liveRegion = true});
 
     RegionList->onRightButtonUp = [](const ui::ControlEvent&) { ShowAboutMenu(); };
     // The keyboard's ways to the same: Enter launches, the menu key opens the menu at the row.
@@ -123,12 +129,24 @@ void BuildMainWindow() {
     ::PostMessageW(window.Handle(), kWindowShownMessage, 0, 0);
 }
 
+namespace {
+
+// No menu while a launch runs: the launch would wait in the menu's loop until it closed, and the
+// chosen item would run inside the launch.
+void PopUpAboutMenu(int x, int y) {
+    if (!IsLaunching()) {
+        MainSkin->PopUp(*AboutMenu, x, y);
+    }
+}
+
+}  // namespace
+
 void ShowAboutMenu() {
-    MainSkin->PopUp(*AboutMenu, 0, 0);
+    PopUpAboutMenu(0, 0);
 }
 
 void ShowAboutMenuAt(POINT screenPoint) {
-    MainSkin->PopUp(*AboutMenu, screenPoint.x, screenPoint.y);
+    PopUpAboutMenu(screenPoint.x, screenPoint.y);
 }
 
 void OpenHomePage() {

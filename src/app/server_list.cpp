@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/program_objects.h"
 #include "app/response_times.h"
+#include "app/status_line.h"
 #include "data/server_catalogue.h"
 #include "data/server_list_file.h"
 #include "files/whole_file.h"
@@ -193,6 +194,9 @@ void FollowNow() {
                 break;
             }
         }
+        // The new rows came without the mark: it is worked out for them now, whether or not the
+        // status line is read again after this follow.
+        MarkConfiguredRegion();
         StartResponseRound();
     }
     ShowServerListProblem();

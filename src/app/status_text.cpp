@@ -2,6 +2,7 @@
 
 #include "app/site_naming.h"
 #include "data/server_endpoint.h"
+#include "text/calendar_time.h"
 
 namespace zandrel::app {
 namespace {
@@ -20,13 +21,17 @@ constexpr std::string_view kNotListedMark =
 constexpr std::string_view kClosingParenthesis = "\xA3\xA9";
 // "·" between the site and the time.
 constexpr std::string_view kMiddleDot = "\xA1\xA4";
+// Steam 测得
+constexpr std::string_view kSteamMeasuredStart = "Steam \xB2\xE2\xB5\xC3 ";
 
 // ConnectionSiteName; the length of the part that names the site (without the mark after it)
 // goes to `nameLength`.
 std::string SiteName(const steam::LoggedConnection& connection,
                      const IniDocument& catalogue,
+                     std::string_view launched,
                      size_t& nameLength) {
-    if (std::string region = SiteRegionName(connection.endpoint, connection.address, catalogue);
+    if (std::string region =
+            SiteRegionName(connection.endpoint, connection.address, catalogue, launched);
         !region.empty()) {
         nameLength = region.size();
         return region;
@@ -43,9 +48,10 @@ std::string SiteName(const steam::LoggedConnection& connection,
 }  // namespace
 
 std::string ConnectionSiteName(const steam::LoggedConnection& connection,
-                               const IniDocument& catalogue) {
+                               const IniDocument& catalogue,
+                               std::string_view launched) {
     size_t nameLength = 0;
-    return SiteName(connection, catalogue, nameLength);
+    return SiteName(connection, catalogue, launched, nameLength);
 }
 
 std::string_view ShortStamp(std::string_view stamp) {
@@ -53,17 +59,19 @@ std::string_view ShortStamp(std::string_view stamp) {
 }
 
 std::string SiteWithSignIn(const steam::LoggedConnection& connection,
-                           const IniDocument& catalogue) {
+                           const IniDocument& catalogue,
+                           std::string_view launched) {
     std::string text;
-    AppendSite(text, connection, catalogue);
+    AppendSite(text, connection, catalogue, launched);
     return text;
 }
 
 TextPart AppendSite(std::string& text,
                     const steam::LoggedConnection& connection,
-                    const IniDocument& catalogue) {
+                    const IniDocument& catalogue,
+                    std::string_view launched) {
     TextPart name{text.size(), 0};
-    text.append(SiteName(connection, catalogue, name.length));
+    text.append(SiteName(connection, catalogue, launched, name.length));
     if (!connection.signedIn) {
         text.append(kNotSignedInMark);
     }
@@ -85,12 +93,13 @@ void AppendStamp(std::string& text, std::string_view stamp) {
 
 std::string LastConnectionText(const std::optional<steam::LoggedConnection>& last,
                                const IniDocument& catalogue,
+                               std::string_view launched,
                                LineParts* parts) {
     if (!last) {
         return std::string(kNoConnectionText);
     }
     std::string text(kLastConnectionStart);
-    const TextPart name = AppendSite(text, *last, catalogue);
+    const TextPart name = AppendSite(text, *last, catalogue, launched);
     AppendStamp(text, last->stamp);
     if (parts != nullptr) {
         *parts = LineParts{};
@@ -98,6 +107,13 @@ std::string LastConnectionText(const std::optional<steam::LoggedConnection>& las
         parts->name = name;
     }
     return text;
+}
+
+std::string SteamFigureText(const steam::SteamPing& ping) {
+    std::string text(kSteamMeasuredStart);
+    text.append(std::to_string(ping.milliseconds)).append(" ms ");
+    text.append(kMiddleDot).append(" ");
+    return text.append(ShortStamp(text::CalendarTextOf(ping.time)));
 }
 
 }  // namespace zandrel::app

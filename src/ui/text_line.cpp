@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/accessible_name.h"
 #include "ui/text_code_page.h"
 #include "ui/unique_ui_handle.h"
 #include "ui/window.h"
@@ -227,9 +228,16 @@ bool TextLine::Create(Window& parent, const CreateArgs& args) {
     textColour = args.textColour;
     goodColour = args.goodColour;
     badColour = args.badColour;
+    liveRegion = args.liveRegion;
     // Owner-drawn, so the native control never paints the text itself (it would in one line).
-    return CreateNative(parent, L"STATIC", SS_OWNERDRAW | SS_NOPREFIX, 0, Widen(args.text),
-                        args.placement);
+    if (!CreateNative(parent, L"STATIC", SS_OWNERDRAW | SS_NOPREFIX, 0, Widen(args.text),
+                      args.placement)) {
+        return false;
+    }
+    if (liveRegion) {
+        MakePoliteLiveRegion(Handle());
+    }
+    return true;
 }
 
 bool TextLine::SetLines(std::vector<Line> shown) {
@@ -371,6 +379,9 @@ std::optional<LRESULT> TextLine::OnOwnMessage(UINT message, WPARAM wParam, LPARA
         case WM_SETFONT: {
             const LRESULT result = CallNative(control, message, wParam, lParam);
             ::InvalidateRect(control, nullptr, FALSE);
+            if (message == WM_SETTEXT && liveRegion) {
+                ReportLiveRegionChange(control);
+            }
             return result;
         }
         default:

@@ -31,6 +31,8 @@ class TextLine final : public Control {
         // The colours of the tones, each at least 4.5:1 against the window's grey (ECECEC).
         Argb goodColour = MakeArgb(0x2F7517);  // RGB 17 75 2F, green
         Argb badColour = MakeArgb(0x1C1CB7);   // RGB B7 1C 1C, red
+        // A polite live region: screen readers read each new text out, without interrupting.
+        bool liveRegion = false;
     };
 
     // A part of a line's text: its first byte and its length in bytes (code page 936).
@@ -83,6 +85,7 @@ class TextLine final : public Control {
     Argb textColour = 0;
     Argb goodColour = 0;
     Argb badColour = 0;
+    bool liveRegion = false;
     std::vector<Line> lines;  // the lines last given to SetLines
 };
 

@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <atomic>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -815,55 +814,53 @@ bool Reactivate(HWND window) {
 
 COLORREF ScreenPixel(HWND window, POINT clientPoint) {
     const POINT at = ClientToScreenPoint(window, clientPoint);
-    HDC screen = ::GetDC(nullptr);
-    const COLORREF colour = ::GetPixel(screen, at.x, at.y);
-    ::ReleaseDC(nullptr, screen);
-    return colour;
+    const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
+    return ::GetPixel(screen.Get(), at.x, at.y);
 }
 
-Pixels PaintedPixels(SIZE size, const std::function<void(HDC)>& paint) {
-    Pixels pixels;
-    if (size.cx <= 0 || size.cy <= 0) {
-        return pixels;
+Picture DrawPicture(int width, int height, const std::function<void(HDC)>& draw) {
+    Picture picture;
+    if (width <= 0 || height <= 0) {
+        return picture;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
-    const ui::UniqueMemoryDc dc(::CreateCompatibleDC(screen.Get()));
+    const ui::UniqueMemoryDc canvas(::CreateCompatibleDC(screen.Get()));
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;  // top-down
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     const ui::UniqueBitmap bitmap(
-        ::CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!dc || !bitmap || bits == nullptr) {
-        return pixels;
+        ::CreateDIBSection(screen.Get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!canvas || !bitmap || bits == nullptr) {
+        return picture;
     }
     {
-        const ui::SelectedObject selected(dc.Get(), bitmap.Get());
-        paint(dc.Get());
+        const ui::SelectedObject selected(canvas.Get(), bitmap.Get());
+        draw(canvas.Get());
         ::GdiFlush();
     }
-    pixels.width = size.cx;
-    pixels.height = size.cy;
-    const auto* words = static_cast<const std::uint32_t*>(bits);
-    pixels.colours.reserve(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
-    for (size_t i = 0; i < static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy); ++i) {
-        // Each pixel is 0x00RRGGBB.
-        const std::uint32_t word = words[i];
-        pixels.colours.push_back(RGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF));
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const auto* quads = static_cast<const RGBQUAD*>(bits);
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        picture.pixels.push_back(RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
     }
-    return pixels;
+    return picture;
 }
 
-Pixels ScreenPixels(HWND window, const RECT& area) {
-    const POINT origin = ClientToScreenPoint(window, POINT{area.left, area.top});
-    const SIZE size{area.right - area.left, area.bottom - area.top};
-    return PaintedPixels(size, [&](HDC dc) {
+Picture CaptureScreen(HWND window, const RECT& clientRect) {
+    const POINT at = ClientToScreenPoint(window, POINT{clientRect.left, clientRect.top});
+    const int width = clientRect.right - clientRect.left;
+    const int height = clientRect.bottom - clientRect.top;
+    return DrawPicture(width, height, [&](HDC canvas) {
         const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
-        ::BitBlt(dc, 0, 0, size.cx, size.cy, screen.Get(), origin.x, origin.y, SRCCOPY);
+        ::BitBlt(canvas, 0, 0, width, height, screen.Get(), at.x, at.y, SRCCOPY);
     });
 }
 

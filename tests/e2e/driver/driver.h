@@ -261,19 +261,21 @@ bool Reactivate(HWND window);
 // The colour of the screen at a client point of `window` (what the user sees).
 COLORREF ScreenPixel(HWND window, POINT clientPoint);
 
-// A rectangle of colours, row by row from the top.
-struct Pixels {
+// The colours of a picture, row by row.
+struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<COLORREF> colours;
+    std::vector<COLORREF> pixels;
+
+    // The colour at (x, y) from the top-left corner.
     [[nodiscard]] COLORREF At(int x, int y) const {
-        return colours[static_cast<size_t>(y) * static_cast<size_t>(width) + x];
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     }
 };
-// The colours of a bitmap of `size` after `paint` drew on it (a memory context of the screen's
-// kind, the bitmap selected into it, all black at first); empty when no such bitmap can be made.
-Pixels PaintedPixels(SIZE size, const std::function<void(HDC)>& paint);
-// The colours of the screen over the client rectangle `area` of `window`, read at once.
-Pixels ScreenPixels(HWND window, const RECT& area);
+// What `draw` draws into a picture `width` by `height` (a device context of its own, of the
+// screen's kind); empty when the picture cannot be made.
+Picture DrawPicture(int width, int height, const std::function<void(HDC)>& draw);
+// The screen over `clientRect` of `window`, read in one copy; empty when it cannot be read.
+Picture CaptureScreen(HWND window, const RECT& clientRect);
 
 }  // namespace zandrel::e2e
