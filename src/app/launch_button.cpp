@@ -7,7 +7,7 @@
 #include "app/main_window.h"
 #include "app/program_objects.h"
 #include "app/server_list.h"
-#include "app/status_line.h"
+#include "app/status/status_line.h"
 #include "data/launch_settings.h"
 #include "files/whole_file.h"
 #include "steam/launch_steam.h"

@@ -12,7 +12,7 @@
 #include "app/response_times.h"
 #include "app/server_list.h"
 #include "app/server_list_refresh.h"
-#include "app/status_line.h"
+#include "app/status/status_line.h"
 #include "data/launch_settings.h"
 #include "files/system_library.h"
 #include "ui/colour.h"

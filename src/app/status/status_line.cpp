@@ -1,4 +1,4 @@
-#include "app/status_line.h"
+#include "app/status/status_line.h"
 
 #include <optional>
 #include <string>
@@ -6,8 +6,8 @@
 #include "app/main_window.h"
 #include "app/program_objects.h"
 #include "app/server_list_refresh.h"
-#include "app/status_text.h"
-#include "app/status_verdict.h"
+#include "app/status/status_text.h"
+#include "app/status/status_verdict.h"
 #include "data/launch_settings.h"
 #include "steam/config_servers_file.h"
 #include "steam/connection_log_file.h"
