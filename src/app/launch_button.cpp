@@ -6,7 +6,7 @@
 #include "app/main_launch_window.h"
 #include "app/main_window.h"
 #include "app/program_objects.h"
-#include "app/server_list.h"
+#include "app/servers/server_list.h"
 #include "app/status/status_line.h"
 #include "data/launch_settings.h"
 #include "files/whole_file.h"

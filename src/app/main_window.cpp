@@ -9,9 +9,9 @@
 
 #include "app/about_menu.h"
 #include "app/program_objects.h"
-#include "app/response_times.h"
-#include "app/server_list.h"
-#include "app/server_list_refresh.h"
+#include "app/servers/response_times.h"
+#include "app/servers/server_list.h"
+#include "app/servers/server_list_refresh.h"
 #include "app/status/status_line.h"
 #include "data/launch_settings.h"
 #include "files/system_library.h"

@@ -5,7 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/program_objects.h"
-#include "app/server_list_refresh.h"
+#include "app/servers/server_list_refresh.h"
 #include "app/status/status_text.h"
 #include "app/status/status_verdict.h"
 #include "data/launch_settings.h"

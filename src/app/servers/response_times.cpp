@@ -1,4 +1,4 @@
-#include "app/response_times.h"
+#include "app/servers/response_times.h"
 
 #include <windows.h>
 

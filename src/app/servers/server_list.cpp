@@ -1,4 +1,4 @@
-#include "app/server_list.h"
+#include "app/servers/server_list.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/program_objects.h"
-#include "app/response_times.h"
+#include "app/servers/response_times.h"
 #include "data/server_catalogue.h"
 #include "data/server_list_file.h"
 #include "files/whole_file.h"

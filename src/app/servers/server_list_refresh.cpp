@@ -1,4 +1,4 @@
-#include "app/server_list_refresh.h"
+#include "app/servers/server_list_refresh.h"
 
 #include <windows.h>
 
@@ -9,8 +9,8 @@
 
 #include "app/main_window.h"
 #include "app/program_objects.h"
-#include "app/response_times.h"
-#include "app/server_list.h"
+#include "app/servers/response_times.h"
+#include "app/servers/server_list.h"
 #include "app/status/status_line.h"
 #include "app/status/status_text.h"
 #include "data/server_list_file.h"
