@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/main_window.h"
 #include "app/program_objects.h"
 #include "app/servers/response_times.h"
+#include "app/window/main_window.h"
 #include "data/server_catalogue.h"
 #include "data/server_list_file.h"
 #include "files/whole_file.h"

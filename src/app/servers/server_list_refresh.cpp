@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/program_objects.h"
 #include "app/servers/response_times.h"
 #include "app/servers/server_list.h"
 #include "app/status/status_line.h"
 #include "app/status/status_text.h"
+#include "app/window/main_window.h"
 #include "data/server_list_file.h"
 #include "directory/catalogue_refresh.h"
 #include "directory/directory_address.h"

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "app/main_window.h"
 #include "app/program_objects.h"
 #include "app/servers/server_list_refresh.h"
 #include "app/status/status_text.h"
 #include "app/status/status_verdict.h"
+#include "app/window/main_window.h"
 #include "data/launch_settings.h"
 #include "steam/config_servers_file.h"
 #include "steam/connection_log_file.h"

@@ -1,4 +1,4 @@
-#include "app/main_launch_window.h"
+#include "app/window/main_launch_window.h"
 
 #include "app/program_objects.h"
 #include "app/status/status_line.h"

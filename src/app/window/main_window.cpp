@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 
 #include <windows.h>
 
@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "app/about_menu.h"
 #include "app/program_objects.h"
 #include "app/servers/response_times.h"
 #include "app/servers/server_list.h"
 #include "app/servers/server_list_refresh.h"
 #include "app/status/status_line.h"
+#include "app/window/about_menu.h"
 #include "data/launch_settings.h"
 #include "files/system_library.h"
 #include "ui/colour.h"
