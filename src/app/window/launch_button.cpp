@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/end_program.h"
 #include "app/program_objects.h"
 #include "app/servers/server_list.h"
+#include "app/start/end_program.h"
 #include "app/status/status_line.h"
 #include "app/window/main_launch_window.h"
 #include "app/window/main_window.h"

@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "app/end_program.h"
 #include "app/program_objects.h"
-#include "app/single_instance.h"
-#include "app/system_libraries.h"
+#include "app/start/end_program.h"
+#include "app/start/single_instance.h"
+#include "app/start/system_libraries.h"
 #include "app/window/main_window.h"
 #include "ui/failure_barrier.h"
 #include "ui/message_loop.h"
