@@ -4,10 +4,8 @@
 #include <string>
 
 #include "app/program_objects.h"
-#include "app/servers/server_list_refresh.h"
 #include "app/status/status_text.h"
 #include "app/status/status_verdict.h"
-#include "app/window/main_window.h"
 #include "data/launch_settings.h"
 #include "steam/config_servers_file.h"
 #include "steam/connection_log_file.h"
@@ -19,6 +17,9 @@ namespace {
 
 // The tip of the text shown; empty while a step is shown.
 std::string statusTip;
+
+// What the window told.
+StatusLineSources sources;
 
 // Marks the row of the region that Steam's config.vdf points at; none when it names several
 // sites or cannot be read.
@@ -38,14 +39,18 @@ void MarkConfiguredRegion(std::wstring_view steamPath) {
 
 }  // namespace
 
+void BindStatusLine(const StatusLineSources& bound) {
+    sources = bound;
+}
+
 void ShowStatus() {
-    if (IsLaunching()) {
+    if (sources.launching()) {
         return;
     }
     const std::wstring steamPath = steam::ReadRegistryText(steam::kSteamPathValue);
     MarkConfiguredRegion(steamPath);
     if (ServerListRefresh->Running()) {
-        ShowStatusStep(RefreshProgressText());
+        ShowStatusStep(sources.refreshProgress());
         return;
     }
     const steam::SteamLog log = steam::ReadSteamLog(steamPath);

@@ -63,6 +63,9 @@ void OnWindowShown() {
 void BuildMainWindow() {
     ui::Window& window = *MainWindow;
 
+    // What the status line asks of the window, told before any handler of it can run.
+    BindStatusLine({.launching = IsLaunching, .refreshProgress = RefreshProgressText});
+
     // A translucent white panel behind the region list: 8 pixels left of it, 5 above, and 28
     // past its right edge.
     BackdropLabel->Create(window, {.placement = {0, 31, 252, 188},
