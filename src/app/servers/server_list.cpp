@@ -7,7 +7,6 @@
 
 #include "app/program_objects.h"
 #include "app/servers/response_times.h"
-#include "app/window/main_window.h"
 #include "data/server_catalogue.h"
 #include "data/server_list_file.h"
 #include "files/whole_file.h"
@@ -33,6 +32,8 @@ struct FileLook {
 FileLook lastLook;
 data::Catalogue shownCatalogue;
 std::optional<data::ServerListReading> unreportedProblem;
+// True while a launch runs, as the window tells.
+bool (*launchRunning)() = [] { return false; };
 
 files::Path FilePath() {
     return data::ServerListPath(files::ExecutablePath());
@@ -137,6 +138,10 @@ data::ServerListReading ReadingOf(const files::LimitedRead& read) {
     return reading;
 }
 
+void BindServerList(bool (*launching)()) {
+    launchRunning = launching;
+}
+
 void FillRegionList() {
     lastLook = *LookAtFile(std::nullopt);
     shownCatalogue = CatalogueFor(lastLook, unreportedProblem);
@@ -164,7 +169,7 @@ namespace {
 
 // FollowServerListFile's work, run only where no walk is suspended below it.
 void FollowNow() {
-    if (IsLaunching()) {
+    if (launchRunning()) {
         return;  // the launch reads the catalogue; it looks again when it ends
     }
     std::optional<FileLook> look = LookAtFile(lastLook);

@@ -12,7 +12,6 @@
 #include "app/servers/server_list.h"
 #include "app/status/status_line.h"
 #include "app/status/status_text.h"
-#include "app/window/main_window.h"
 #include "data/server_list_file.h"
 #include "directory/catalogue_refresh.h"
 #include "directory/directory_address.h"
@@ -43,6 +42,8 @@ std::string askedAddress;
 // The running refresh's number, and how many of its requests have ended.
 WPARAM refreshNumber = 0;
 size_t requestsEnded = 0;
+// True while a launch runs, as the window tells.
+bool (*launchRunning)() = [] { return false; };
 
 // A box belongs to the window: once the window is gone, none opens.
 void ShowBox(const std::string& text) {
@@ -194,7 +195,7 @@ void OnRefreshEnded() {
     if (!ServerListRefresh->Running()) {
         return;
     }
-    if (IsLaunching()) {
+    if (launchRunning()) {
         ::SetTimer(MainWindow->Handle(), kAfterLaunchTimer, kAfterLaunchCheckMs, nullptr);
         return;
     }
@@ -229,7 +230,8 @@ std::string RefreshProgressText() {
            std::to_string(askedQueries.size()) + "）…";
 }
 
-void BindServerListRefresh() {
+void BindServerListRefresh(bool (*launching)()) {
+    launchRunning = launching;
     // Each request's end counts (answered or failed), for the status line.
     MainWindow->Observe(kRequestEndedMessage, [](WPARAM number, LPARAM) {
         if (number == refreshNumber && ServerListRefresh->Running() &&

@@ -63,8 +63,10 @@ void OnWindowShown() {
 void BuildMainWindow() {
     ui::Window& window = *MainWindow;
 
-    // What the status line asks of the window, told before any handler of it can run.
+    // What the status line and the server list ask of the window, told before any handler of
+    // it can run.
     BindStatusLine({.launching = IsLaunching, .refreshProgress = RefreshProgressText});
+    BindServerList(IsLaunching);
 
     // A translucent white panel behind the region list: 8 pixels left of it, 5 above, and 28
     // past its right edge.
@@ -112,7 +114,7 @@ void BuildMainWindow() {
 
     window.SetKeyCommand(VK_F5, StartResponseRound);
     BindResponseTimes();
-    BindServerListRefresh();
+    BindServerListRefresh(IsLaunching);
     window.Observe(kWindowShownMessage, [](WPARAM, LPARAM) { OnWindowShown(); });
     window.Observe(WM_ACTIVATE, [](WPARAM wParam, LPARAM) {
         if (LOWORD(wParam) != WA_INACTIVE) {
