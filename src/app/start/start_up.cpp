@@ -1,19 +1,17 @@
-#include <windows.h>
+#include "app/start/start_up.h"
 
 #include "app/program_objects.h"
 #include "app/start/end_program.h"
 #include "app/start/single_instance.h"
 #include "app/start/system_libraries.h"
-#include "app/window/main_window.h"
 #include "ui/failure_barrier.h"
 #include "ui/message_loop.h"
 #include "ui/module.h"
 #include "ui/skin.h"
 
 namespace zandrel::app {
-namespace {
 
-int Run() {
+int RunProgram(void (*buildWindow)()) {
     // Before anything else, and before any file is read: a start while Zandrel already runs
     // brings that window to the front and ends.
     if (HandOverToRunningInstance()) {
@@ -39,7 +37,7 @@ int Run() {
                       .opacity = 255,
                       .dragByBackground = true});
 
-    BuildMainWindow();
+    buildWindow();
     MainSkin->SetCloseOnEsc(true);
     MainSkin->Show(1);
 
@@ -47,10 +45,4 @@ int Run() {
     EndProgram(0);
 }
 
-}  // namespace
 }  // namespace zandrel::app
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // The start-up's own failures end the program as those of a window procedure do.
-    return zandrel::ui::Guarded(zandrel::app::Run);
-}
