@@ -22,18 +22,26 @@ std::string LoadLaunchParameters(IniDocument& settings, files::PathView path) {
     return parameters;
 }
 
+// A refused value (the document is being walked) fails the save: writing the document then
+// would put its old values in the file and report them as saved.
 bool SaveLaunchParameters(IniDocument& settings,
                           files::PathView path,
                           std::string_view parameters) {
-    (void)settings.SetValue(kSettingsSection, kParameterKey, parameters);
+    if (!settings.SetValue(kSettingsSection, kParameterKey, parameters)) {
+        return false;
+    }
     return settings.SaveFile(path);
 }
 
 bool SaveRememberedLaunch(IniDocument& settings,
                           files::PathView path,
                           const RememberedLaunch& launch) {
-    (void)settings.SetValue(kLaunchSection, kLaunchRegionKey, launch.region);
-    (void)settings.SetValue(kLaunchSection, kLaunchTimeKey, launch.time);
+    // A document that takes the first value takes the second: only a walk under way refuses,
+    // and that is so for both or for neither.
+    if (!settings.SetValue(kLaunchSection, kLaunchRegionKey, launch.region) ||
+        !settings.SetValue(kLaunchSection, kLaunchTimeKey, launch.time)) {
+        return false;
+    }
     return settings.SaveFile(path);
 }
 

@@ -35,14 +35,19 @@ files::Path LaunchSettingsPath(files::PathView executablePath);
 std::string LoadLaunchParameters(IniDocument& settings, files::PathView path);
 
 // Stores `parameters` exactly as given (empty included) and saves the whole document to
-// `path`; returns the save's result.
-bool SaveLaunchParameters(IniDocument& settings, files::PathView path, std::string_view parameters);
+// `path`; returns the save's result. False, with nothing stored and nothing written, while
+// `settings` is being walked (called from a message that the walk's pump dispatched): the
+// document refuses the value, and such a save is a failed one.
+[[nodiscard]] bool SaveLaunchParameters(IniDocument& settings,
+                                        files::PathView path,
+                                        std::string_view parameters);
 
 // Stores `launch` as the [Launch] keys "region" and "time" (replacing earlier ones, every
-// other line kept) and saves the whole document to `path`; returns the save's result.
-bool SaveRememberedLaunch(IniDocument& settings,
-                          files::PathView path,
-                          const RememberedLaunch& launch);
+// other line kept) and saves the whole document to `path`; returns the save's result. False,
+// with nothing stored and nothing written, while `settings` is being walked, as above.
+[[nodiscard]] bool SaveRememberedLaunch(IniDocument& settings,
+                                        files::PathView path,
+                                        const RememberedLaunch& launch);
 
 // The launch stored in `settings`: nullopt when "region" is empty or "time" is not a calendar
 // "YYYY-MM-DD hh:mm:ss" (text::CalendarSeconds). The file is outside input: whether the region

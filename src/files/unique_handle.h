@@ -35,4 +35,13 @@ struct RegistryKeyTraits {
 };
 using UniqueRegistryKey = UniqueResource<RegistryKeyTraits>;
 
+// A view of a file mapping (MapViewOfFile), unmapped with UnmapViewOfFile.
+struct MappedViewTraits {
+    using Handle = void*;
+    static Handle None() { return nullptr; }
+    static bool IsNone(Handle h) { return h == nullptr; }
+    static void Close(Handle h) { ::UnmapViewOfFile(h); }
+};
+using UniqueMappedView = UniqueResource<MappedViewTraits>;
+
 }  // namespace zandrel::files

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/launch_settings.h"
+#include "data/server_catalogue.h"
 #include "steam/event_wait.h"
 #include "steam/folder_listing.h"
 #include "steam/local_time.h"
@@ -91,8 +92,9 @@ LaunchOutcome LaunchSteam(const LaunchChoice& choice,
     // cannot reach it, so every file gets the same region and Steam the parameters saved.
     const std::string regionName = *choice.regionName;
     const std::string parameters = choice.parameters;
-    // A settings file that cannot be written does not stop the launch.
-    data::SaveLaunchParameters(settings, settingsPath, parameters);
+    // Settings that cannot be saved (an unwritable file, a document that refuses the value)
+    // do not stop the launch.
+    (void)data::SaveLaunchParameters(settings, settingsPath, parameters);
 
     // A list of processes that cannot be had counts as a Steam that may run: nothing is
     // rewritten under it.
@@ -112,15 +114,23 @@ LaunchOutcome LaunchSteam(const LaunchChoice& choice,
         return LaunchOutcome::kNoSteamPath;
     }
     window.ShowLaunchStep(LaunchStep::kRewritingConfig);
+    // The region's values, looked up once for every file. A region that the catalogue does not
+    // hold gives empty ones, which each file refuses with its box before it is touched.
+    const std::string servers = data::RegionServers(catalogue, regionName);
+    const std::string cmHost = data::RegionCmHost(catalogue, regionName);
+    // The window answers between two files, however many and large they are: the messages
+    // that came meanwhile are dispatched before each file.
+    const auto rewrite = [&](std::wstring_view rest) {
+        window.PumpPendingEvents();
+        RewriteSteamConfig(SteamSubPath(steamPath, rest), servers, cmHost, window);
+    };
     // Listed before anything is rewritten; a folder that cannot be listed gives no names.
     const std::vector<std::wstring> names =
         ListFolderFiles(SteamSubPath(steamPath, L"\\config\\"), L"", false);
-    RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\config.vdf"), catalogue, regionName,
-                       window);
+    rewrite(L"\\config\\config.vdf");
     for (const std::wstring& name : names) {
         if (name.find(kCompanionMark) != std::wstring::npos) {
-            RewriteSteamConfig(SteamSubPath(steamPath, L"\\config\\" + name), catalogue, regionName,
-                               window);
+            rewrite(L"\\config\\" + name);
         }
     }
     window.ShowLaunchStep(LaunchStep::kStartingSteam);
@@ -133,8 +143,8 @@ LaunchOutcome LaunchSteam(const LaunchChoice& choice,
     commandLine.append(steamExe);
     commandLine.append(L"\" ");
     commandLine.append(text::Widen(parameters));
-    // Remembered for the verdict of the next start; a file that cannot be written stops nothing.
-    data::SaveRememberedLaunch(settings, settingsPath, {regionName, LocalTimeText()});
+    // Remembered for the verdict of the next start; settings that cannot be saved stop nothing.
+    (void)data::SaveRememberedLaunch(settings, settingsPath, {regionName, LocalTimeText()});
     // The working folder is the Steam folder exactly as the registry gives it.
     if (StartProcess(steamExe, steamPath, false, commandLine) == 0) {
         window.ShowMessage(kStartFailedTitle, kStartFailedText, MessageIcon::kInformation);

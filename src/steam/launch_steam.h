@@ -33,13 +33,16 @@ enum class LaunchOutcome {
 // `settingsPath`; terminates the first "steam.exe" of this session and waits, the window
 // answering, until it is gone or 5 seconds have passed; stops with box 2 if one still runs (or
 // the processes cannot be listed); rewrites config.vdf and every file of its folder whose name
-// contains "config.vdf.async" for the chosen region (looked up in `catalogue`), stores that
-// region and the local time as the [Launch] of `settings` (saved to `settingsPath`), and starts
-// the client found in the registry (HKCU "Software\Valve\Steam", values SteamPath and SteamExe)
-// with the chosen parameters, the very ones saved. The boxes, the waits' messages and the steps
-// go to `window`. The caller checks first that the click came from the launch button, and calls
-// EndProgram(0) on kStarted. Not reentrant: a call made while another runs (from the window's
-// messages during a wait) returns kAlreadyLaunching at once and does nothing.
+// contains "config.vdf.async" for the chosen region (its server list and CM host looked up in
+// `catalogue` once, for all of them), stores that region and the local time as the [Launch] of
+// `settings` (saved to `settingsPath`), and starts the client found in the registry (HKCU
+// "Software\Valve\Steam", values SteamPath and SteamExe) with the chosen parameters, the very ones
+// saved. The boxes, the waits' messages and the steps go to `window`. The caller checks first that
+// the click came from the launch button, and calls EndProgram(0) on kStarted, and calls it outside
+// every walk of `settings` and `catalogue` (never from a message that such a walk's pump
+// dispatched): a document under walk refuses the values, and the saves then fail as for an
+// unwritable file. Not reentrant: a call made while another runs (from the window's messages during
+// a wait) returns kAlreadyLaunching at once and does nothing.
 LaunchOutcome LaunchSteam(const LaunchChoice& choice,
                           LaunchWindow& window,
                           const IniDocument& catalogue,

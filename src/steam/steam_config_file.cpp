@@ -21,11 +21,9 @@ RewriteOutcome Fail(LaunchWindow& window, RewriteOutcome outcome) {
 }  // namespace
 
 RewriteOutcome RewriteSteamConfig(files::PathView path,
-                                  const IniDocument& catalogue,
-                                  std::string_view regionName,
+                                  std::string_view servers,
+                                  std::string_view cmHost,
                                   LaunchWindow& window) {
-    const std::string servers = data::RegionServers(catalogue, regionName);
-    const std::string cmHost = data::RegionCmHost(catalogue, regionName);
     // Empty server lists would break the client's configuration, so a region that the
     // catalogue does not hold leaves the file as it is.
     if (servers.empty() || cmHost.empty()) {

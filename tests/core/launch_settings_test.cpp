@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "../support/test_path.h"
 #include "temp_folder.h"
@@ -14,6 +16,7 @@ namespace {
 using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::TestPath;
+using test_support::WriteBytes;
 
 const std::string kGoldenFolder = std::string(ZANDREL_TEST_DATA) + "/launch_settings/";
 
@@ -142,6 +145,69 @@ TEST(LaunchSettings, RemembersTheLaunchBesideTheParameters) {
         IniDocument nextStart;
         EXPECT_EQ(LoadLaunchParameters(nextStart, path), c.parameters);
         EXPECT_EQ(StoredLaunch(nextStart), launch);
+    }
+}
+
+// A save that a message dispatched from inside a walk of the settings asks for, as a click
+// that the status line's read of the remembered launch lets through would.
+IniDocument* walkedSettings = nullptr;
+std::function<bool(IniDocument&)> saveDuringWalk;
+std::optional<bool> savedDuringWalk;
+void SavingPump() {
+    // Once: the save's own walk pumps too.
+    if (IniDocument* settings = std::exchange(walkedSettings, nullptr)) {
+        savedDuringWalk = saveDuringWalk(*settings);
+    }
+}
+
+// The document cannot take the new values while it is walked: the save fails as one to an
+// unwritable file does, and the file keeps its bytes (not even the old values are written
+// again in the document's own form). Once the walk is over the same save goes through.
+TEST(LaunchSettings, SaveFromInsideAWalkOfTheSettingsFailsAndWritesNothing) {
+    constexpr std::string_view kSingapore = "\xD0\xC2\xBC\xD3\xC6\xC2";  // 新加坡
+    const std::string before =
+        "[Steam]\nparameter=-old\n[Launch]\nregion=" + std::string(kSingapore) +
+        "\ntime=2026-01-02 03:04:05\n";
+    const RememberedLaunch stored{std::string(kSingapore), "2026-01-02 03:04:05"};
+    struct Case {
+        const char* name;
+        std::function<bool(IniDocument&, files::PathView)> save;
+        std::string_view after;  // the file once the save has gone through
+    };
+    const Case cases[] = {
+        {"parameters",
+         [](IniDocument& settings, files::PathView path) {
+             return SaveLaunchParameters(settings, path, "-new");
+         },
+         "[Steam]\r\nparameter=-new\r\n\r\n[Launch]\r\nregion=\xD0\xC2\xBC\xD3\xC6\xC2\r\n"
+         "time=2026-01-02 03:04:05\r\n\r\n"},
+        {"launch",
+         [](IniDocument& settings, files::PathView path) {
+             return SaveRememberedLaunch(settings, path,
+                                         {std::string(kHongKong), "2026-12-21 09:30:00"});
+         },
+         "[Steam]\r\nparameter=-old\r\n\r\n[Launch]\r\nregion=\xCF\xE3\xB8\xDB\r\n"
+         "time=2026-12-21 09:30:00\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const files::Path path = folder.File("Steam_parameter.ini");
+        ASSERT_TRUE(WriteBytes(path, before));
+        IniDocument settings(SavingPump);
+        ASSERT_EQ(LoadLaunchParameters(settings, path), "-old");
+
+        saveDuringWalk = [&](IniDocument& walked) { return c.save(walked, path); };
+        savedDuringWalk.reset();
+        walkedSettings = &settings;
+        EXPECT_EQ(StoredLaunch(settings), stored);
+        EXPECT_EQ(savedDuringWalk, std::optional<bool>(false));
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(settings.GetValue(kSettingsSection, kParameterKey), "-old");
+        EXPECT_EQ(StoredLaunch(settings), stored);
+
+        EXPECT_TRUE(c.save(settings, path));
+        EXPECT_EQ(ReadBytes(path), std::string(c.after));
     }
 }
 

@@ -685,6 +685,30 @@ TEST_F(LaunchJourney, ClickOnTheButtonDuringTheLaunchIsIgnored) {
     ExpectInstallation(kHongKong);
 }
 
+// --- A click that brings the window back from another program.
+
+// The click activates the window, whose status line then reads the remembered launch while the
+// same click's release waits in the queue: the launch it starts saves that click's choice. A
+// config.vdf that names no CM server lets no other read come first.
+TEST_F(LaunchJourney, ClickThatActivatesTheWindowSavesTheChoiceOfTheClick) {
+    const std::string noServers = "\"InstallConfigStore\"\n{\n}\n";
+    ASSERT_TRUE(steam.WriteFile(L"config\\config.vdf", noServers));
+    ASSERT_TRUE(app.WriteFile(kSettingsFile,
+                              "[Steam]\r\nparameter=-old\r\n\r\n"
+                              "[Launch]\r\nregion=新加坡\r\ntime=2026-01-02 03:04:05\r\n\r\n"));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    ASSERT_NO_FATAL_FAILURE(TypeParameters(L"-new"));
+    const OtherProgramWindow other;
+    ASSERT_TRUE(other.TakeForegroundFrom(window));
+    ASSERT_TRUE(InputBatch().Click(button, ClientCentre(button)).Send());
+
+    EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+    EXPECT_EQ(Masked(app.ReadFile(kSettingsFile)), SettingsAfterLaunch("-new", kHongKong.name));
+    EXPECT_EQ(steam.ReadFile(L"config\\config.vdf"), noServers);
+    EXPECT_EQ(LaunchRecords(), RecordFor(steamExe, "-new", steamPath));
+}
+
 // --- A launch is the choice of its click: a config.vdf and many large companions, so that the
 // rewrite takes a while, and the user's clicks, wheel and typing as soon as the status line
 // says that the files are being rewritten.

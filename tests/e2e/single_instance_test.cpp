@@ -1,18 +1,27 @@
 // One Zandrel at a time: a second start of the real zandrel.exe brings the first one's window
 // to the front (restored, focused, its selection kept) and ends with exit code 0 without
 // touching a file; a first one that does not answer within 2 seconds does not keep a second
-// start from opening its own window.
+// start from opening its own window. A first one whose launch runs does not take the second
+// start's place: the second waits until the first has ended or stays. Another program's window
+// of the kit's class is never asked.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
 #include "files/unique_handle.h"
+#include "launch_sandbox.h"
 #include "main_window_fixture.h"
+#include "support/held_file.h"
+#include "support/launch_record.h"
+#include "support/steam_processes.h"
 
 namespace zandrel::e2e {
 namespace {
@@ -46,13 +55,20 @@ void PumpOwnMessages() {
     }
 }
 
+// Clicks row `row` (from 1) of the region list `list`; true once it is the selected row.
+bool SelectRow(HWND list, int row) {
+    RemoteListView rows(list);
+    const std::optional<POINT> centre = rows.RowCentre(row);
+    if (!centre) {
+        return false;
+    }
+    Click(list, *centre);
+    return WaitUntil([&] { return rows.SelectedRow() == row; });
+}
+
 TEST_F(SingleInstanceTest, SecondStartBringsTheFirstWindowBackAndEndsWithZero) {
     Start();
-    RemoteListView rows(list);
-    const std::optional<POINT> fifth = rows.RowCentre(5);
-    ASSERT_TRUE(fifth.has_value());
-    Click(list, *fifth);
-    ASSERT_TRUE(WaitUntil([&] { return rows.SelectedRow() == 5; }));
+    ASSERT_TRUE(SelectRow(list, 5));
     const std::vector<std::wstring> before = folder.Names();
 
     // The user moved on: another window has the foreground and the program is minimised.
@@ -82,7 +98,7 @@ TEST_F(SingleInstanceTest, SecondStartBringsTheFirstWindowBackAndEndsWithZero) {
     })) << "the first window did not come to the front restored";
     EXPECT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == list; }))
         << "the region list does not have the focus";
-    EXPECT_EQ(rows.SelectedRow(), 5);
+    EXPECT_EQ(RemoteListView(list).SelectedRow(), 5);
     EXPECT_TRUE(program->IsRunning());
     EXPECT_EQ(TopLevelWindows(second->ProcessId(), L"Ex_DirectUI").size(), 0u);
     // Neither start wrote a file beside the program.
@@ -118,6 +134,185 @@ TEST_F(SingleInstanceTest, StartAfterTheFirstClosedOpensItsOwnWindow) {
     MainWindow secondWindow;
     EXPECT_TRUE(secondWindow.Find(second->ProcessId()));
 }
+
+// --- Another program's window of the kit's class.
+
+// The window of foreign_window_probe, above every other window: it handles its messages or
+// none at all (hung) until it is let go, and counts those that other programs sent it.
+class ForeignKitWindow {
+  public:
+    ForeignKitWindow(const ScratchFolder& folder, bool hung) {
+        static std::atomic<unsigned> counter{0};
+        const std::wstring releaseName = L"zandrel-foreign-release-" +
+                                         std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                         std::to_wstring(++counter);
+        release.Reset(::CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str()));
+        program =
+            RunningProgram::Start(WindowsPath(ZANDREL_FOREIGN_WINDOW_PROBE_EXE), folder.Path(),
+                                  std::wstring(hung ? L"hung " : L"answering ") + releaseName);
+        // Found by its class, which asks the window nothing (a hung one would not answer).
+        WaitUntil([&] {
+            const std::vector<HWND> windows =
+                release && program ? TopLevelWindows(program->ProcessId(), L"Ex_DirectUI")
+                                   : std::vector<HWND>{};
+            window = windows.empty() ? nullptr : windows.front();
+            return window != nullptr || !release || !program;
+        });
+    }
+
+    // Lets the probe handle what waits for it and end: the number of messages other programs
+    // sent it, nullopt when it did not end.
+    std::optional<DWORD> SentMessages() {
+        ::SetEvent(release.Get());
+        return program->WaitForExit();
+    }
+
+    files::UniqueHandle release;
+    std::optional<RunningProgram> program;
+    HWND window = nullptr;  // not owned
+};
+
+struct ForeignCase {
+    const char* name;
+    bool hung;
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ForeignWindowOfTheKitsClass : public SingleInstanceTest,
+                                    public testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignWindowOfTheKitsClass, IsNotAskedAndTheSecondStartHandsOver) {
+    Start();
+    ForeignKitWindow foreign(folder, GetParam().hung);
+    ASSERT_NE(foreign.window, nullptr) << "the foreign window did not show";
+
+    std::optional<RunningProgram> second = RunningProgram::Start(exe, folder.Path());
+    ASSERT_TRUE(second.has_value());
+    // Handed over to the first: a second start that opened a window of its own would not end.
+    EXPECT_EQ(second->WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_TRUE(program->IsRunning());
+    EXPECT_EQ(foreign.SentMessages(), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows,
+                         ForeignWindowOfTheKitsClass,
+                         testing::Values(ForeignCase{"Answering", false},
+                                         ForeignCase{"Hung", true}),
+                         [](const testing::TestParamInfo<ForeignCase>& testInfo) {
+                             return testInfo.param.name;
+                         });
+
+// --- A second start while the first one's launch waits at a message box.
+
+struct BusyCase {
+    const char* name;
+    // With a region: config.vdf, held open by another process, gives the write-failure box, and
+    // after it Steam starts and the first ends. Without: the box that asks for a region, after
+    // which the launch stops and the window stays.
+    bool regionSelected;
+    // A close request comes while the box is open: it waits for the launch's end.
+    bool closeHeld;
+};
+
+void PrintTo(const BusyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SecondStartDuringALaunch : public testing::TestWithParam<BusyCase>,
+                                 protected MainWindow,
+                                 protected LaunchSandbox {
+  protected:
+    void SetUp() override {
+        test_support::EndAllSteamProcesses();
+        ASSERT_TRUE(Prepare());
+        ASSERT_TRUE(steam.WriteFile(L"config\\config.vdf", "\"InstallConfigStore\"\n{\n}\n"));
+    }
+
+    void TearDown() override {
+        second.reset();
+        first.reset();
+        test_support::EndAllSteamProcesses();
+    }
+
+    std::optional<RunningProgram> first;
+    std::optional<RunningProgram> second;
+};
+
+TEST_P(SecondStartDuringALaunch, WaitsUntilTheFirstHasEndedOrStays) {
+    const BusyCase& c = GetParam();
+    test_support::HeldByAnotherProcess holder(steam.File(L"config\\config.vdf"), false);
+    ASSERT_TRUE(holder.Holding());
+    first = RunningProgram::Start(exe, app.Path());
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(Find(first->ProcessId()));
+    ASSERT_TRUE(BringToFront(window));
+    if (c.regionSelected) {
+        ASSERT_TRUE(SelectRow(list, 3));
+    }
+    Click(button, ClientCentre(button));
+    HWND box = WaitForMessageBox(first->ProcessId());
+    ASSERT_NE(box, nullptr) << "no box";
+    EXPECT_EQ(ReadMessageBox(box).text,
+              c.regionSelected ? L"写出配置文件失败,请重试." : L"请选择一个服务器");
+    if (c.closeHeld) {
+        // From outside, as the window under its box takes no input; the window has taken the
+        // request once the call returns.
+        DWORD_PTR result = 0;
+        ASSERT_NE(
+            ::SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, kDefaultTimeoutMs, &result),
+            0);
+        ASSERT_TRUE(::IsWindow(window));
+    }
+
+    {
+        Bystander bystander;
+        ASSERT_NE(bystander.window, nullptr);
+        ASSERT_TRUE(BringToFront(bystander.window));
+        second = RunningProgram::Start(exe, app.Path());
+        ASSERT_TRUE(second.has_value());
+        // The first shows the second start its box, and the second waits without a window.
+        EXPECT_TRUE(WaitUntil([&] {
+            PumpOwnMessages();
+            return ::GetForegroundWindow() == box;
+        })) << "the box did not come to the front";
+    }
+    EXPECT_TRUE(second->IsRunning()) << "the second start ended while the launch ran";
+    EXPECT_EQ(TopLevelWindows(second->ProcessId(), L"Ex_DirectUI").size(), 0u);
+
+    ASSERT_TRUE(BringToFront(box));
+    PressKey(VK_RETURN);
+    if (c.regionSelected || c.closeHeld) {
+        EXPECT_EQ(first->WaitForExit(), std::optional<DWORD>(0));
+        MainWindow secondWindow;
+        EXPECT_TRUE(secondWindow.Find(second->ProcessId()))
+            << "the second start opened no window once the first had ended";
+    } else {
+        EXPECT_EQ(second->WaitForExit(), std::optional<DWORD>(0));
+        EXPECT_TRUE(first->IsRunning());
+        EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == window; }))
+            << "the first window is not at the front";
+    }
+    if (c.regionSelected) {
+        EXPECT_EQ(
+            test_support::WaitForLaunchRecords(steam.File(test_support::kLaunchRecordFile)).size(),
+            1u);
+    } else {
+        EXPECT_FALSE(steam.Exists(test_support::kLaunchRecordFile)) << "a client was started";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches,
+                         SecondStartDuringALaunch,
+                         testing::Values(BusyCase{"ThatStartsSteam", true, false},
+                                         BusyCase{"ThatStartsSteamWithTheCloseHeld", true, true},
+                                         BusyCase{"ThatStops", false, false},
+                                         BusyCase{"ThatStopsWithTheCloseHeld", false, true}),
+                         [](const testing::TestParamInfo<BusyCase>& testInfo) {
+                             return testInfo.param.name;
+                         });
 
 }  // namespace
 }  // namespace zandrel::e2e

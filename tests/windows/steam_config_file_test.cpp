@@ -60,6 +60,12 @@ const ShownMessage kWriteFailedBox{"\xD0\xB4\xB3\xF6\xCA\xA7\xB0\xDC",
 class RewriteSteamConfigFile : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(catalogue.LoadText(data::kCatalogueText)); }
+    // Rewrites the file at `target` with the server list and CM host of the catalogue's region
+    // `name` (empty ones for a name it does not hold), as the launch hands them down.
+    RewriteOutcome RewriteFor(const std::wstring& target, std::string_view name) {
+        return RewriteSteamConfig(target, data::RegionServers(catalogue, name),
+                                  data::RegionCmHost(catalogue, name), window);
+    }
     IniDocument catalogue;
     std::string region{kHongKong};
     FakeLaunchWindow window;
@@ -69,7 +75,7 @@ class RewriteSteamConfigFile : public ::testing::Test {
 
 TEST_F(RewriteSteamConfigFile, RewritesTheSelectedRegion) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kWritten);
+    EXPECT_EQ(RewriteFor(path, region), RewriteOutcome::kWritten);
     const auto written = ReadBytes(path);
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, kHongKongText);
@@ -79,7 +85,7 @@ TEST_F(RewriteSteamConfigFile, RewritesTheSelectedRegion) {
 
 TEST_F(RewriteSteamConfigFile, RewritesTheRegionItIsGiven) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, kTokyo, window), RewriteOutcome::kWritten);
+    EXPECT_EQ(RewriteFor(path, kTokyo), RewriteOutcome::kWritten);
     EXPECT_EQ(ReadBytes(path), kTokyoText);
     EXPECT_THAT(window.messages, IsEmpty());
 }
@@ -87,7 +93,7 @@ TEST_F(RewriteSteamConfigFile, RewritesTheRegionItIsGiven) {
 TEST_F(RewriteSteamConfigFile, ReadOnlyFileIsRewrittenAndLeftWritable) {
     ASSERT_TRUE(WriteBytes(path, kOriginal));
     ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kWritten);
+    EXPECT_EQ(RewriteFor(path, region), RewriteOutcome::kWritten);
     EXPECT_EQ(ReadBytes(path), kHongKongText);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
@@ -103,8 +109,7 @@ TEST_F(RewriteSteamConfigFile, ReadOnlyFileThatCannotBeReplacedStaysReadOnly) {
     {
         HeldByAnotherProcess holder(path, true);
         ASSERT_TRUE(holder.Holding());
-        EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window),
-                  RewriteOutcome::kWriteFailed);
+        EXPECT_EQ(RewriteFor(path, region), RewriteOutcome::kWriteFailed);
     }
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     EXPECT_EQ(::GetFileAttributesW(path.c_str()), before);
@@ -120,7 +125,7 @@ TEST_F(RewriteSteamConfigFile, FileOverTheSizeLimitShowsTheBoxAndStaysAsItWas) {
     ASSERT_TRUE(MakeSparseFile(path, size));
     WIN32_FILE_ATTRIBUTE_DATA before{};
     ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &before));
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kReadFailed);
+    EXPECT_EQ(RewriteFor(path, region), RewriteOutcome::kReadFailed);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     WIN32_FILE_ATTRIBUTE_DATA after{};
     ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &after));
@@ -155,7 +160,7 @@ TEST_F(RewriteSteamConfigFile, RewriteThatRunsOutOfMemoryShowsTheBoxAndKeepsTheF
         lines.append(line);
     }
     ASSERT_TRUE(WriteBytes(path, lines));
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kWriteFailed);
+    EXPECT_EQ(RewriteFor(path, region), RewriteOutcome::kWriteFailed);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     EXPECT_TRUE(ReadBytes(path) == lines) << "the file changed";
     EXPECT_THAT(FolderEntries(folder.Path()), ElementsAre(L"config.vdf"));
@@ -173,7 +178,7 @@ TEST_F(RewriteSteamConfigFile, LinkedFileHasItsTargetRewrittenAndStaysALink) {
         const std::wstring link = links.File(L"config\\" + files::AsciiPath(name));
         ASSERT_TRUE(WriteBytes(target, kOriginal));
         ASSERT_TRUE(MakeUnixSymbolicLink(links.File(L"config"), "../moved/" + name, name));
-        EXPECT_EQ(RewriteSteamConfig(link, catalogue, region, window), RewriteOutcome::kWritten);
+        EXPECT_EQ(RewriteFor(link, region), RewriteOutcome::kWritten);
         EXPECT_EQ(ReadBytes(target), kHongKongText);
         ASSERT_TRUE(WriteBytes(target, "through the link"));
         EXPECT_EQ(ReadBytes(link), "through the link") << "the link was replaced by a file";
@@ -191,8 +196,7 @@ TEST_F(RewriteSteamConfigFile, LinkWhoseTargetIsMissingShowsTheBoxAndStays) {
     ASSERT_TRUE(WriteBytes(links.File(L"moved\\config.vdf"), kOriginal));
     ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "moved/config.vdf", "config.vdf"));
     ASSERT_TRUE(::MoveFileW(links.File(L"moved").c_str(), links.File(L"unplugged").c_str()));
-    EXPECT_NE(RewriteSteamConfig(links.File(L"config.vdf"), catalogue, region, window),
-              RewriteOutcome::kWritten);
+    EXPECT_NE(RewriteFor(links.File(L"config.vdf"), region), RewriteOutcome::kWritten);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     ASSERT_TRUE(::MoveFileW(links.File(L"unplugged").c_str(), links.File(L"moved").c_str()));
     EXPECT_EQ(ReadBytes(links.File(L"config.vdf")), kOriginal);
@@ -211,21 +215,21 @@ TEST_F(RewriteSteamConfigFile, LeftoversOfAnEndedLaunchAreRemovedFirst) {
     for (const std::wstring& name : {dead, live, alike}) {
         ASSERT_TRUE(WriteBytes(folder / name, "partial"));
     }
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kWritten);
+    EXPECT_EQ(RewriteFor(path, region), RewriteOutcome::kWritten);
     EXPECT_EQ(ReadBytes(path), kHongKongText);
     EXPECT_THAT(FolderEntries(folder.Path()), UnorderedElementsAre(L"config.vdf", live, alike));
     EXPECT_EQ(ReadBytes(folder / live), "partial");
 }
 
 TEST_F(RewriteSteamConfigFile, MissingFileIsCreatedEmpty) {
-    EXPECT_EQ(RewriteSteamConfig(path, catalogue, region, window), RewriteOutcome::kWritten);
+    EXPECT_EQ(RewriteFor(path, region), RewriteOutcome::kWritten);
     EXPECT_EQ(ReadBytes(path), std::string());
     EXPECT_THAT(window.messages, IsEmpty());
 }
 
 TEST_F(RewriteSteamConfigFile, MissingFolderShowsTheBox) {
     const std::wstring nowhere = folder / L"missing\\config.vdf";
-    EXPECT_EQ(RewriteSteamConfig(nowhere, catalogue, region, window), RewriteOutcome::kWriteFailed);
+    EXPECT_EQ(RewriteFor(nowhere, region), RewriteOutcome::kWriteFailed);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     EXPECT_THAT(FolderEntries(folder.Path()), IsEmpty());
 }
@@ -236,7 +240,7 @@ TEST_F(RewriteSteamConfigFile, FileHeldByAnotherProcessStaysWhole) {
     holder.emplace(path, false);
     ASSERT_TRUE(holder->Holding());
 
-    const RewriteOutcome outcome = RewriteSteamConfig(path, catalogue, region, window);
+    const RewriteOutcome outcome = RewriteFor(path, region);
     EXPECT_NE(outcome, RewriteOutcome::kWritten);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     holder.reset();  // lets the holder go, so the file can be read again
@@ -250,7 +254,7 @@ TEST_F(RewriteSteamConfigFile, NoRegionLeavesTheFileUntouched) {
     // No name; a name the catalogue does not hold.
     for (std::string_view name : {std::string_view(), std::string_view("\xCF\xE3")}) {
         window.messages.clear();
-        EXPECT_EQ(RewriteSteamConfig(path, catalogue, name, window), RewriteOutcome::kNoRegion);
+        EXPECT_EQ(RewriteFor(path, name), RewriteOutcome::kNoRegion);
         EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     }
     EXPECT_EQ(ReadBytes(path), kOriginal);
@@ -272,8 +276,7 @@ TEST_F(RewriteSteamConfigFile, FullDiskKeepsTheOldFile) {
     const auto before = ReadBytes(fullPath);
     ASSERT_TRUE(before);
     // Not one block is free for the new content, which is longer than the old anyway.
-    EXPECT_EQ(RewriteSteamConfig(fullPath, catalogue, region, window),
-              RewriteOutcome::kWriteFailed);
+    EXPECT_EQ(RewriteFor(fullPath, region), RewriteOutcome::kWriteFailed);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));
     EXPECT_EQ(ReadBytes(fullPath), before);
     EXPECT_THAT(FolderEntries(folderPath), ElementsAre(L"config.vdf"));

@@ -1,23 +1,28 @@
 #pragma once
 
+#include <functional>
+
 #include "ui/window.h"
 
 // One Zandrel per Windows session and user: the first start holds a mutex named after the
-// program in the session's namespace, and a later start hands over to it.
+// program in the session's namespace and names its main window in a small shared record beside
+// it; a later start asks that window, and no other, to come to the front.
 namespace zandrel::app {
 
-// Claims the program's mutex. When another instance holds it, looks for that instance's
-// window (by the kit's window class) and asks it to come to the front, for 2 seconds at the
-// most; true when it answered, and the program then ends without touching a file. False when
-// this start is the first, when the other instance is closing, or when it did not answer in
-// time: the program then starts as usual.
+// Claims the program's mutex. When another instance holds it, asks the window which that
+// instance named (never any other window) to come to the front, waiting 2 seconds at the most
+// for each answer. True when it came: the program then ends without touching a file. While
+// that window answers that it is busy (a launch runs, which may end its program), keeps
+// waiting until its instance has ended or the window says it came. False when this start is
+// the first one, became it because the other ended, or the other named no window or did not
+// answer within 2 seconds: the program then starts as usual.
 bool HandOverToRunningInstance();
 
-// Makes `window` the one that answers later starts: it comes to the front (restored and
-// focused) when asked, until a close request arrives, from which on the next start starts anew.
-void AnswerLaterStarts(ui::Window& window);
-
-// Lets a later start go on as the first (the window is closing or gone).
-void LetLaterStartsBegin();
+// When this start holds the mutex, names `window` as the one that later starts ask: it comes
+// to the front (restored, with its message box on top when one is open) and takes the start's
+// place. It answers that it is busy instead while a close request waits in its queue, and
+// while `isBusy` says so, when it also shows itself to the start's first ask. Once the window
+// is destroyed, the next start is a first one.
+void AnswerLaterStarts(ui::Window& window, std::function<bool()> isBusy);
 
 }  // namespace zandrel::app

@@ -11,7 +11,7 @@
 
 namespace zandrel::app {
 
-int RunProgram(void (*buildWindow)()) {
+int RunProgram(void (*buildWindow)(), bool (*launching)()) {
     // Before anything else, and before any file is read: a start while Zandrel already runs
     // brings that window to the front and ends.
     if (HandOverToRunningInstance()) {
@@ -29,7 +29,8 @@ int RunProgram(void (*buildWindow)()) {
                     .textRenderingHint = 5});  // ClearType, fitted to the pixel grid
 
     MainWindow->Create({.owner = nullptr, .caption = "ZandrelV1.1", .width = 266, .height = 318});
-    AnswerLaterStarts(*MainWindow);
+    // A launch may end the program once Steam has started: meanwhile a later start waits.
+    AnswerLaterStarts(*MainWindow, launching);
 
     MainSkin->Attach(*MainWindow,
                      {.background = ui::MakeArgb(0xECECEC, 255),

@@ -8,6 +8,8 @@ namespace zandrel::app {
 // folder, constructs the program-wide objects, starts the kit, creates MainWindow hidden with
 // MainSkin attached, runs `buildWindow` to create its controls, shows the window and runs the
 // message loop; the program then ends through EndProgram, so the call does not return.
-int RunProgram(void (*buildWindow)());
+// `launching` is true while a launch runs, which may end the program: a later start meanwhile
+// waits (AnswerLaterStarts).
+int RunProgram(void (*buildWindow)(), bool (*launching)());
 
 }  // namespace zandrel::app

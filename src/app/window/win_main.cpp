@@ -7,6 +7,7 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The start-up's own failures end the program as those of a window procedure do.
-    return zandrel::ui::Guarded(
-        [] { return zandrel::app::RunProgram(zandrel::app::BuildMainWindow); });
+    return zandrel::ui::Guarded([] {
+        return zandrel::app::RunProgram(zandrel::app::BuildMainWindow, zandrel::app::IsLaunching);
+    });
 }

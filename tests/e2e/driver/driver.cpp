@@ -113,6 +113,14 @@ INPUT UnicodeInput(wchar_t c, DWORD flags) {
     return input;
 }
 
+// True once the thread of `window` has answered a message sent to it now, within the default
+// limit.
+bool HasAnswered(HWND window) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kDefaultTimeoutMs, &result) !=
+           0;
+}
+
 // The window whose thread takes `input`: the one under the pointer for a mouse event (or
 // the one holding the mouse capture), the foreground window for a key.
 HWND InputTarget(const INPUT& input) {
@@ -777,23 +785,30 @@ bool BringToFront(HWND window) {
         kDefaultTimeoutMs);
 }
 
-bool Reactivate(HWND window) {
-    HWND other = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0,
-                                   50, 50, nullptr, nullptr, nullptr, nullptr);
-    if (other == nullptr) {
-        return false;
+// OtherProgramWindow
+
+OtherProgramWindow::OtherProgramWindow() {
+    other = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                              50, nullptr, nullptr, nullptr, nullptr);
+}
+
+OtherProgramWindow::~OtherProgramWindow() {
+    if (other != nullptr) {
+        ::DestroyWindow(other);
     }
-    // After each change of the foreground, the program's thread is let to handle it (a sent
-    // message is answered only after the ones sent before it), so that a busy program sees
-    // its deactivation before it is activated again.
-    DWORD_PTR result = 0;
-    const bool otherInFront =
-        BringToFront(other) &&
-        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kDefaultTimeoutMs, &result) != 0;
-    ::DestroyWindow(other);
-    return BringToFront(window) && otherInFront &&
-           ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kDefaultTimeoutMs, &result) !=
-               0;
+}
+
+bool OtherProgramWindow::TakeForegroundFrom(HWND window) const {
+    // A sent message is answered only after the ones sent before it: once `window` answers,
+    // its thread has seen its deactivation.
+    return other != nullptr && BringToFront(other) && HasAnswered(window);
+}
+
+bool Reactivate(HWND window) {
+    // After each change of the foreground the program's thread is let to handle it, so that a
+    // busy program sees its deactivation before it is activated again.
+    const bool otherInFront = OtherProgramWindow().TakeForegroundFrom(window);
+    return BringToFront(window) && otherInFront && HasAnswered(window);
 }
 
 COLORREF ScreenPixel(HWND window, POINT clientPoint) {

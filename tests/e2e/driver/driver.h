@@ -237,6 +237,22 @@ class InputBatch {
 // Makes `window` the foreground window and waits until it is, within the default limit (a
 // busy program under Wine can take seconds to hand over the foreground).
 bool BringToFront(HWND window);
+// A small window of the test's own in the top left corner of the screen, for as long as it
+// lives: the other program that a user goes to and comes back from.
+class OtherProgramWindow {
+  public:
+    OtherProgramWindow();
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+    ~OtherProgramWindow();
+
+    // Brings this window to the front and waits until the thread of `window` (another
+    // process's) has handled losing the foreground. True when both happened.
+    bool TakeForegroundFrom(HWND window) const;
+
+  private:
+    HWND other = nullptr;  // owned
+};
 // Lets a window of the test's own take the foreground for a moment, then brings `window` back,
 // as a user switching back to a program does: `window` is activated anew. True when both
 // came to the front.
