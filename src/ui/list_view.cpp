@@ -163,7 +163,9 @@ void ListView::DeleteAllRows() {
     if (Handle() != nullptr) {
         ListView_DeleteAllItems(Handle());
     }
+    // Both belonged to the rows that went: the rows that come have neither until they are set.
     boldRow = 0;
+    markedRow = 0;
 }
 
 bool ListView::SetCellText(int row, int column, std::string_view text) {
@@ -441,6 +443,15 @@ std::optional<LRESULT> ListView::OnOwnMessage(UINT message, WPARAM wParam, LPARA
         return 0;
     }
     switch (message) {
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            // The list would select the row under the mouse (and take the focus): the right
+            // button opens the menu of the list as a whole, and a launch after it must take the
+            // row the user chose, so neither the selection nor the focus moves.
+            return 0;
+        case WM_RBUTTONUP:
+            RaiseRightButtonUp();
+            return 0;
         case WM_KEYDOWN:
             if (wParam != VK_RETURN) {
                 return std::nullopt;
@@ -464,7 +475,8 @@ std::optional<LRESULT> ListView::OnOwnMessage(UINT message, WPARAM wParam, LPARA
             }
             return std::nullopt;
         case WM_CONTEXTMENU:
-            // From the keyboard the point is (-1, -1); the mouse's menu comes with NM_RCLICK.
+            // From the keyboard the point is (-1, -1); the mouse's menu comes with the release
+            // of its button.
             if (lParam != -1) {
                 return std::nullopt;
             }
@@ -501,15 +513,15 @@ POINT ListView::MenuPoint() const {
     return at;
 }
 
-void ListView::RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const {
-    if (onRightButtonUp) {
-        onRightButtonUp(ControlEvent{Handle(), code, wParam, lParam});
+void ListView::RaiseRightButtonUp() const {
+    if (EventHandler handler = onRightButtonUp) {
+        // The point of the release, in screen coordinates whether it came to the rows or to
+        // the header.
+        handler(ControlEvent{Handle(), WM_RBUTTONUP, 0, static_cast<LPARAM>(::GetMessagePos())});
     }
 }
 
 std::optional<LRESULT> ListView::OnReflected(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The list view takes WM_RBUTTONUP in its own mouse tracking and tells its parent with
-    // NM_RCLICK, on a row or below the last one.
     if (message == WM_NOTIFY) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->code == static_cast<UINT>(NM_CUSTOMDRAW)) {
@@ -525,11 +537,6 @@ std::optional<LRESULT> ListView::OnReflected(UINT message, WPARAM wParam, LPARAM
             }
             return 0;
         }
-        if (header->code == static_cast<UINT>(NM_RCLICK)) {
-            DWORD at = ::GetMessagePos();
-            RaiseRightButtonUp(WM_RBUTTONUP, 0, static_cast<LPARAM>(at));
-            return 0;
-        }
     }
     (void)wParam;
     return std::nullopt;
@@ -539,9 +546,13 @@ LRESULT ListView::HeaderHook::OnHookedMessage(HWND window,
                                               UINT message,
                                               WPARAM wParam,
                                               LPARAM lParam) {
+    // The header's buttons are the list's input: held with it.
+    if (list.inputHeld && IsUserInput(message)) {
+        return 0;
+    }
     if (message == WM_RBUTTONUP) {
         const LRESULT result = CallNative(window, message, wParam, lParam);
-        list.RaiseRightButtonUp(WM_RBUTTONUP, wParam, lParam);
+        list.RaiseRightButtonUp();
         return result;
     }
     if (message == WM_CONTEXTMENU) {

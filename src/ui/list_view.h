@@ -29,7 +29,8 @@ class ListView final : public Control {
     };
 
     // Raised when the right mouse button is released over the list (rows, the empty part
-    // below them, or the column header).
+    // below them, or the column header), with WM_RBUTTONUP as the code and the screen point of
+    // the release in lParam. A right click changes neither the selection nor the focus.
     EventHandler onRightButtonUp;
     // Raised when Enter is pressed in the list (not again while the key is held down).
     EventHandler onEnter;
@@ -57,7 +58,7 @@ class ListView final : public Control {
     // Adds a row at `position` (0: at the end, otherwise before row `position`) with `text`
     // in its first cell. Returns the new row's number from 1, or 0.
     int AddRow(std::string_view text, int position = 0);
-    // Removes every row.
+    // Removes every row; the bold row and the marked row go with them (both become 0).
     void DeleteAllRows();
     // Replaces the text of the cell at `row` (from 1) and `column` (from 1). False when
     // there is no such cell.
@@ -93,9 +94,10 @@ class ListView final : public Control {
     void FillWidthWithColumn(int column);
     // Redraws the whole list.
     void Redraw() const;
-    // While held, the list takes no mouse button, wheel or key input (its scroll bar's
-    // included): its selection and its view stay as they are, and it neither takes the focus
-    // nor raises its events; the program's own calls still change it. Off at creation.
+    // While held, the list takes no mouse button, wheel or key input (its scroll bar's and its
+    // column header's included): its selection and its view stay as they are, and it neither
+    // takes the focus nor raises its events; the program's own calls still change it. Off at
+    // creation.
     void HoldInput(bool held) { inputHeld = held; }
 
     [[nodiscard]] int RowCount() const;
@@ -129,7 +131,8 @@ class ListView final : public Control {
     void DrawRowMark(const NMLVCUSTOMDRAW& draw) const;
     // The width that the mark's space takes from the first column.
     [[nodiscard]] int MarkSlotWidth() const;
-    void RaiseRightButtonUp(UINT code, WPARAM wParam, LPARAM lParam) const;
+    // Raises onRightButtonUp for the release of the right button that is being handled.
+    void RaiseRightButtonUp() const;
     // Where a menu for the selected row opens, in screen coordinates.
     [[nodiscard]] POINT MenuPoint() const;
 

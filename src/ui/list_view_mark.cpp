@@ -1,6 +1,7 @@
 // The check mark of the region list: a narrow space before every row's first cell (so the
 // names stay aligned whether a row is marked or not) and a ✓ drawn in it for one row, over
-// whatever the list drew there: plain, selected with or without the focus, bold.
+// whatever the list drew there (plain, selected with or without the focus, bold), in a colour
+// that stands out on it.
 #include "ui/list_view.h"
 
 #include <commctrl.h>
@@ -10,8 +11,16 @@
 namespace zandrel::ui {
 namespace {
 
-// The mark's colour on a plain or unfocused-selected row.
+// The mark's own colour, a green that stands out on the list's white and on the tint of a
+// selection without the focus.
 constexpr COLORREF kMarkColour = RGB(0x1E, 0x8C, 0x3A);
+
+// The mark's colour on `under`, the colour the list drew in the mark's space: the highlight's
+// text colour on the system's highlight, the mark's own colour on anything else.
+COLORREF MarkColourOn(COLORREF under) {
+    return under == ::GetSysColor(COLOR_HIGHLIGHT) ? ::GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                                   : kMarkColour;
+}
 
 }  // namespace
 
@@ -40,9 +49,14 @@ void ListView::DrawRowMark(const NMLVCUSTOMDRAW& draw) const {
         !ListView_GetItemRect(list, index, &bounds, LVIR_BOUNDS)) {
         return;
     }
-    const bool highlighted =
-        ::GetFocus() == list && (ListView_GetItemState(list, index, LVIS_SELECTED) & LVIS_SELECTED);
-    const COLORREF colour = highlighted ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : kMarkColour;
+    // The colour goes by what the list drew under the mark (read where no stroke goes), not by
+    // the row's state: the list may leave this space out of the row's highlight (under Wine it
+    // stays the list's white in every state), where the highlight's text colour would vanish.
+    COLORREF under = ::GetPixel(draw.nmcd.hdc, slot.left + 1, bounds.top + 1);
+    if (under == CLR_INVALID) {
+        under = ListView_GetBkColor(list);
+    }
+    const COLORREF colour = MarkColourOn(under);
     // A check of two strokes in the middle of the space, as thick as the DPI allows.
     const int width = std::max<int>(slot.right - slot.left, 1);
     const int size =

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "default_face.h"
 #include "driver/driver.h"
 #include "main_window_fixture.h"
 #include "ui/unique_ui_handle.h"
@@ -27,7 +28,6 @@ constexpr RECT kStatus96{8, 280, 258, 316};
 constexpr int kFigureColumnWidth96 = 76;  // the "延迟" column; the region column fills the rest
 constexpr int kRowHeight96 = 16;
 constexpr int kHeaderHeight96 = 17;
-constexpr int kFontHeight96 = 12;  // em height of the default font, in pixels
 constexpr int kCaptionLeft96 = 30;
 constexpr int kCloseButtonWidth96 = 34;
 constexpr int kTitleBarHeight96 = 31;
@@ -62,21 +62,11 @@ testing::AssertionResult Near(const RECT& actual, const RECT& expected) {
            << Describe(actual) << " is not within a pixel of " << Describe(expected);
 }
 
-// The window's default face at `dpi`, as the test measures texts with it: the prefix maps it
-// to the same CJK font for the test as for the program.
-ui::UniqueFont FontAt(UINT dpi) {
-    LOGFONTW font{};
-    font.lfHeight = -Scaled(kFontHeight96, dpi);
-    font.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(font.lfFaceName, L"微软雅黑", LF_FACESIZE);
-    return ui::UniqueFont(::CreateFontIndirectW(&font));
-}
-
 // Texts measured with one font.
 class TextMeasure {
   public:
     explicit TextMeasure(UINT dpi)
-        : font(FontAt(dpi)),
+        : font(DefaultFaceAt(dpi)),
           screen(ui::WindowDc::Client(nullptr)),
           selected(screen.Get(), font.Get()) {
         ::GetTextMetricsW(screen.Get(), &metrics);
@@ -180,10 +170,11 @@ TEST_F(DpiLayoutTest, NoTextIsCut) {
         << "parameters box";
     EXPECT_GE(editClient.bottom, text.Height()) << "parameters box";
 
-    // The status line's longest text of the built-in list in two lines, broken at its blank
-    // after "·": each part as wide as the line at most, and two lines of the font high.
+    // The status line's longest text of the built-in list in two lines, broken before its
+    // " · " as the line breaks it (the stamp and its dot begin the second): each part as wide
+    // as the line at most, and two lines of the font high.
     const RECT statusClient = ClientRect(status);
-    for (const wchar_t* part : {L"Steam 上次连接：瑞典斯德哥尔摩（未登录）·", L"12-20 21:08"}) {
+    for (const wchar_t* part : {L"Steam 上次连接：瑞典斯德哥尔摩（未登录）", L"· 12-20 21:08"}) {
         EXPECT_LE(text.Extent(part).cx, statusClient.right) << "status line: " << Narrow(part);
     }
     EXPECT_GE(statusClient.bottom, 2 * text.Height()) << "status line";

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -189,6 +190,16 @@ class LaunchJourney : public testing::Test, protected MainWindow, protected Laun
             RunningProgram::Start(running.File(L"steam.exe"), running.Path());
         ASSERT_TRUE(client.has_value());
         clients.push_back(std::move(*client));
+    }
+
+    // The installation, a running client that the program cannot end (the launch waits its full
+    // time for Steam to close, then stops with its box), the window, and Hong Kong selected.
+    void StartBesideAnUnendableClient() {
+        ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+        ASSERT_NO_FATAL_FAILURE(StartRunningClient());
+        ASSERT_TRUE(test_support::DenyTermination(clients.front().Handle()));
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
     }
 
     void StartProgram() {
@@ -917,6 +928,107 @@ TEST_F(LaunchChoiceJourney, ListAndParametersTakeNoInputUntilTheLaunchHasStopped
     ExpectOpenAndResponsive();
 }
 
+// --- No menu while the launch runs. A client that cannot be ended keeps the launch in its wait
+// for Steam to close, which ends in its box; a menu opened meanwhile would hold the launch in
+// the menu's own loop, and its items would run inside the launch.
+
+TEST_F(LaunchJourney, NoMenuOpensWhileTheLaunchWaits) {
+    ASSERT_NO_FATAL_FAILURE(StartBesideAnUnendableClient());
+    HWND header = ListView_GetHeader(list);
+    ASSERT_NE(header, nullptr);
+    // Enter in the list keeps the focus there, where the menu keys go.
+    ASSERT_NO_FATAL_FAILURE(Launch(LaunchBy::kEnterInList));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(status) == kClosingSteamText; }));
+
+    struct Way {
+        const char* name;
+        std::function<void()> input;
+    };
+    const std::vector<Way> ways = {
+        {"a right click on the column title",
+         [&] { Click(header, ClientCentre(header), MouseButton::kRight); }},
+        {"a right click on a row", [&] { Click(list, RowPoint(kTokyo), MouseButton::kRight); }},
+        {"the menu key", [] { PressKey(VK_APPS); }},
+        {"Shift+F10", [] { PressKey(VK_F10, {VK_SHIFT}); }},
+    };
+    for (const Way& way : ways) {
+        // The driver returns once the program has dispatched the input: a menu it opened is
+        // open by then.
+        way.input();
+        EXPECT_TRUE(PopupMenus(program->ProcessId()).empty()) << way.name << " opened a menu";
+        if (!PopupMenus(program->ProcessId()).empty()) {
+            PressKey(VK_ESCAPE);
+            ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+        }
+    }
+
+    // The launch goes on as without the input: its box comes while the line shows its step.
+    HWND box = WaitForMessageBox(program->ProcessId());
+    ASSERT_NE(box, nullptr) << "the launch did not go on to its box";
+    EXPECT_EQ(WindowText(status), kClosingSteamText);
+    const std::optional<Box> shown = CloseNextBox();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->title, kSteamRunningBox.title);
+    EXPECT_EQ(RemoteListView(list).SelectedRow(), kHongKong.row);
+    EXPECT_EQ(app.ReadFile(kSettingsFile), SettingsFor(kDefaultParameters));
+    ExpectInstallation(std::nullopt);
+
+    // Once the launch has stopped, the same click opens the menu.
+    Click(header, ClientCentre(header), MouseButton::kRight);
+    EXPECT_TRUE(WaitUntil([&] { return !PopupMenus(program->ProcessId()).empty(); }));
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+    ExpectOpenAndResponsive();
+}
+
+// --- A right click opens the menu and leaves the selection as it was: the launch after it takes
+// the region the user chose, or none.
+
+struct RightClickCase {
+    const char* name;
+    std::optional<Region> selected;
+};
+
+void PrintTo(const RightClickCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RightClickBeforeTheLaunch : public LaunchJourney,
+                                  public testing::WithParamInterface<RightClickCase> {};
+
+TEST_P(RightClickBeforeTheLaunch, LeavesTheSelectionToTheLaunch) {
+    const std::optional<Region>& selected = GetParam().selected;
+    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    if (selected) {
+        ASSERT_NO_FATAL_FAILURE(SelectRegion(*selected));
+    }
+    ASSERT_NE(OpenMenuOnRow(program->ProcessId(), list, kTokyo.row), nullptr);
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+    EXPECT_EQ(RemoteListView(list).SelectedRow(), selected ? selected->row : 0);
+
+    ClickLaunch();
+    if (selected) {
+        EXPECT_EQ(WaitForEndWithoutBox(), std::optional<DWORD>(0));
+        ExpectInstallation(*selected);
+        return;
+    }
+    const std::optional<Box> shown = CloseNextBox();
+    ASSERT_TRUE(shown.has_value()) << "no box";
+    EXPECT_EQ(shown->text, kNoRegionBox.text);
+    ExpectInstallation(std::nullopt);
+    ExpectOpenAndResponsive();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         RightClickBeforeTheLaunch,
+                         testing::Values(RightClickCase{"HongKongSelected", kHongKong},
+                                         RightClickCase{"NothingSelected", std::nullopt}),
+                         [](const testing::TestParamInfo<RightClickCase>& testInfo) {
+                             return testInfo.param.name;
+                         });
+
 // --- Closing the window while the launch runs: the close waits for the launch's end.
 
 enum class CloseKey { kEsc, kAltF4, kCloseButton };
@@ -1027,11 +1139,7 @@ TEST_F(LaunchJourney, CloseDuringTheSecondWaitLetsTheClientStart) {
 
 TEST_F(LaunchJourney, CloseDuringALaunchThatStopsClosesTheWindowAfterItsBox) {
     // A client that cannot be ended: box 2 once the launch has waited for it.
-    ASSERT_NO_FATAL_FAILURE(Install(kInstallation));
-    ASSERT_NO_FATAL_FAILURE(StartRunningClient());
-    ASSERT_TRUE(test_support::DenyTermination(clients.front().Handle()));
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
-    ASSERT_NO_FATAL_FAILURE(SelectRegion(kHongKong));
+    ASSERT_NO_FATAL_FAILURE(StartBesideAnUnendableClient());
     ASSERT_TRUE(InputBatch().Click(button, ClientCentre(button)).Key(VK_ESCAPE).Send());
 
     const std::optional<Box> shown = CloseNextBox(CloseBy::kEnter);

@@ -2,20 +2,25 @@
 // prefix's registry holds a logs folder, whose connection log (written here by hand in Steam's
 // grammar) the line reads once the window is shown and again on every activation. Each text of
 // the line; a log that Steam holds open, one of gigabytes, one full of hostile lines, one that
-// is a folder; and the launch's steps, each seen while the box that its step can raise is open.
-// Run at 96 DPI and in a prefix of 144 DPI (ZANDREL_TEST_DPI).
+// is a folder; the lines as the line draws them, read off the screen; the launch's steps, each
+// seen while the box that its step can raise is open; and the mark of the region config.vdf
+// points at, in every state of its row. Run at 96 DPI and in a prefix of 144 DPI
+// (ZANDREL_TEST_DPI).
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "default_face.h"
 #include "driver/driver.h"
 #include "files/unique_handle.h"
 #include "main_window_fixture.h"
@@ -290,6 +295,135 @@ TEST_F(StatusLineJourney, HostileLog) {
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
 
+// --- What the line draws, read off the screen.
+
+constexpr COLORREF kBackground = RGB(0xEC, 0xEC, 0xEC);  // the window's, behind the line
+constexpr COLORREF kLineTextColour = RGB(0x40, 0x40, 0x40);
+
+int Distance(COLORREF one, COLORREF other) {
+    return std::abs(GetRValue(one) - GetRValue(other)) +
+           std::abs(GetGValue(one) - GetGValue(other)) +
+           std::abs(GetBValue(one) - GetBValue(other));
+}
+
+// The box around the pixels of `picture` between rows `top` and `bottom` that are nearer the
+// line's text colour than its background; empty where there are none.
+RECT InkBox(const Picture& picture, int top, int bottom) {
+    RECT box{picture.width, bottom, 0, top};
+    for (int y = std::max(top, 0); y < std::min(bottom, picture.height); ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const COLORREF colour = picture.At(x, y);
+            if (Distance(colour, kLineTextColour) < Distance(colour, kBackground)) {
+                box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                           std::max<LONG>(box.right, x + 1), std::max<LONG>(box.bottom, y + 1)};
+            }
+        }
+    }
+    return box.left < box.right ? box : RECT{};
+}
+
+std::string Describe(const RECT& box) {
+    return ::IsRectEmpty(&box)
+               ? std::string("nothing")
+               : "{" + std::to_string(box.left) + ", " + std::to_string(box.top) + ", " +
+                     std::to_string(box.right) + ", " + std::to_string(box.bottom) + "}";
+}
+
+// What differs between `shown` (the line on screen) and `lines` drawn as the line should draw
+// them: each line as the default face at `dpi` draws it alone from the left edge, in a line of
+// the face's height, the lines together in the middle of the height, and nothing above or
+// below them. Empty when nothing differs (by a pixel at most).
+std::string DrawingDifference(const Picture& shown,
+                              const std::vector<std::wstring>& lines,
+                              UINT dpi) {
+    const ui::UniqueFont face = DefaultFaceAt(dpi);
+    int lineHeight = 0;
+    DrawPicture(1, 1, [&](HDC canvas) {
+        const ui::SelectedObject selected(canvas, face.Get());
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(canvas, &metrics);
+        lineHeight = metrics.tmHeight;
+    });
+    const int count = static_cast<int>(lines.size());
+    const int top = (shown.height - count * lineHeight) / 2;
+    std::string difference;
+    for (int index = 0; index < count; ++index) {
+        const std::wstring& line = lines[static_cast<size_t>(index)];
+        const Picture alone = DrawPicture(shown.width, lineHeight, [&](HDC canvas) {
+            const ui::UniqueBrush fill(::CreateSolidBrush(kBackground));
+            RECT all{0, 0, shown.width, lineHeight};
+            ::FillRect(canvas, &all, fill.Get());
+            const ui::SelectedObject selected(canvas, face.Get());
+            ::SetBkMode(canvas, TRANSPARENT);
+            ::SetTextColor(canvas, kLineTextColour);
+            ::DrawTextW(canvas, line.c_str(), static_cast<int>(line.size()), &all,
+                        DT_SINGLELINE | DT_LEFT | DT_NOPREFIX);
+        });
+        const int lineTop = top + index * lineHeight;
+        RECT expected = InkBox(alone, 0, lineHeight);
+        ::OffsetRect(&expected, 0, lineTop);
+        const RECT drawn = InkBox(shown, lineTop, lineTop + lineHeight);
+        if (std::abs(drawn.left - expected.left) > 1 ||
+            std::abs(drawn.right - expected.right) > 1 || std::abs(drawn.top - expected.top) > 1 ||
+            std::abs(drawn.bottom - expected.bottom) > 1) {
+            difference += "line " + std::to_string(index + 1) + " (\"" + Narrow(line) +
+                          "\") drawn at " + Describe(drawn) + ", not " + Describe(expected) + "; ";
+        }
+    }
+    const RECT above = InkBox(shown, 0, top);
+    const RECT below = InkBox(shown, top + count * lineHeight, shown.height);
+    if (!::IsRectEmpty(&above) || !::IsRectEmpty(&below)) {
+        difference +=
+            "drawn above the lines at " + Describe(above) + ", below them at " + Describe(below);
+    }
+    return difference;
+}
+
+// The line draws each line of its text from its left edge, as the default face draws that
+// line alone, and the lines together in the middle of its height: a text of one line; two
+// lines joined by CR LF, the second beginning with its own first character; and a text too wide
+// for one line, broken before its " · ", so that the dot and the stamp begin the second line.
+TEST_F(StatusLineJourney, DrawsEachLineInItsPlace) {
+    const std::string noLaunch = "[Steam]\r\nparameter=-udp -nofriendsui\r\n";
+    struct Case {
+        const char* name;
+        std::string log;
+        std::string settings;
+        std::wstring text;  // the line's window text
+        std::vector<std::wstring> lines;
+    };
+    const std::vector<Case> cases = {
+        {"one line", std::string(kHongKongRun), noLaunch, kHongKongText, {kHongKongText}},
+        {"two lines",
+         std::string(kHongKongRun),
+         noLaunch + "\r\n[Launch]\r\nregion=香港\r\ntime=2026-12-21 09:30:00\r\n",
+         std::wstring(L"已选 香港：Steam 还没有连接\r\n") + kHongKongText,
+         {L"已选 香港：Steam 还没有连接", kHongKongText}},
+        {"broken before the dot",
+         "[2026-12-20 21:08:27] ConnectionCompleted() (162.254.198.44:27017, TCP)\r\n",
+         noLaunch,
+         L"Steam 上次连接：瑞典斯德哥尔摩（未登录）· 12-20 21:08",
+         {L"Steam 上次连接：瑞典斯德哥尔摩（未登录）", L"· 12-20 21:08"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(steam.WriteFile(kLog, c.log));
+        ASSERT_NO_FATAL_FAILURE(Start(c.settings));
+        ASSERT_TRUE(StatusBecomes(c.text));
+        // The mouse away from the line, whose tip would cover it.
+        MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
+        std::string difference;
+        EXPECT_TRUE(WaitUntil([&] {
+            difference =
+                DrawingDifference(CaptureScreen(status, ClientRect(status)), c.lines, TestDpi());
+            return difference.empty();
+        })) << difference;
+        ASSERT_TRUE(BringToFront(window));
+        PressKey(VK_ESCAPE);
+        ASSERT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+    }
+}
+
 // --- The launch's steps: each box of a step comes while the launch is at that step.
 
 class LaunchSteps : public StatusLineJourney {
@@ -502,6 +636,92 @@ TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
     EXPECT_TRUE(WaitUntil([&] { return MarkedRows() == std::vector<int>{5}; }))
         << "Tokyo is not marked";
     ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// The colour most pixels of `picture` have.
+COLORREF MostCommonColour(const Picture& picture) {
+    std::vector<COLORREF> sorted = picture.pixels;
+    std::sort(sorted.begin(), sorted.end());
+    COLORREF common = CLR_INVALID;
+    size_t most = 0;
+    for (auto run = sorted.begin(); run != sorted.end();) {
+        const auto next = std::upper_bound(run, sorted.end(), *run);
+        if (static_cast<size_t>(next - run) > most) {
+            most = static_cast<size_t>(next - run);
+            common = *run;
+        }
+        run = next;
+    }
+    return common;
+}
+
+// The mark of the region that config.vdf points at (Hong Kong, the third row) shows in every
+// state of its row (another row selected, with the list's focus or without, under the mouse,
+// the row itself selected with the focus or without) in the colour that stands out on what
+// lies under it in the mark's space: the highlight's text colour on the system's highlight,
+// its own green on anything else.
+TEST_F(StatusLineJourney, TheMarkShowsInEveryStateOfItsRow) {
+    ASSERT_TRUE(steam.CreateFolder(L"config"));
+    ASSERT_TRUE(steam.WriteFile(L"config\\config.vdf",
+                                "\"InstallConfigStore\"\r\n{\r\n"
+                                "\t\t\t\t\"CM\"\t\t\"103.28.54.165:27017\"\r\n"
+                                "\t\t\t\t\text1-hkg1.steamserver.net:443\r\n}\r\n"));
+    ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(StatusBecomes(kHongKongText));
+    ASSERT_TRUE(BringToFront(window));
+    RemoteListView rows(list);
+    const std::optional<RECT> bounds = rows.RowRect(3);
+    const std::optional<RECT> label = rows.RowRect(3, LVIR_LABEL);
+    const std::optional<POINT> first = rows.RowCentre(1);
+    ASSERT_TRUE(bounds && label && first);
+    // The space before the name, and a point of the row right of the name.
+    const RECT space{bounds->left, bounds->top, label->left, bounds->bottom};
+    const POINT inRow{ClientRect(list).right - 8, (bounds->top + bounds->bottom) / 2};
+
+    constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
+    constexpr COLORREF kTint = RGB(0xCC, 0xE8, 0xFF);
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF highlightText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    struct State {
+        const char* name;
+        std::function<void()> enter;
+        COLORREF row;  // the row's colour right of its name, which tells that the state is there
+    };
+    const std::vector<State> states = {
+        {"another row selected, the list focused", [&] { Click(list, *first); }, kWhite},
+        {"under the mouse", [&] { MoveMouse(ClientToScreenPoint(list, inRow)); }, kWhite},
+        {"the focus in the parameters box", [&] { Click(edit, ClientCentre(edit)); }, kWhite},
+        {"selected, focused, under the mouse", [&] { Click(list, inRow); }, highlight},
+        {"selected, focused",
+         [&] {
+             MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
+         },
+         highlight},
+        {"selected, the focus in the parameters box", [&] { Click(edit, ClientCentre(edit)); },
+         kTint},
+    };
+    for (const State& state : states) {
+        state.enter();
+        ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(list, inRow) == state.row; }))
+            << state.name << ": the row is " << std::hex << ScreenPixel(list, inRow);
+        COLORREF under = CLR_INVALID;
+        COLORREF mark = CLR_INVALID;
+        int markPixels = 0;
+        const bool shown = WaitUntil([&] {
+            const Picture picture = CaptureScreen(list, space);
+            under = MostCommonColour(picture);
+            mark = under == highlight ? highlightText : kMarkColour;
+            markPixels =
+                static_cast<int>(std::count(picture.pixels.begin(), picture.pixels.end(), mark));
+            return under != CLR_INVALID && mark != under && markPixels >= 8;
+        });
+        EXPECT_TRUE(shown) << state.name << ": " << markPixels << " pixels of " << std::hex << mark
+                           << " on " << under;
+    }
+    EXPECT_EQ(rows.CellText(3), L"香港");
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "default_face.h"
 #include "driver/driver.h"
 #include "main_window_fixture.h"
 #include "server_list_file.h"
@@ -61,14 +62,9 @@ UINT TestDpi() {
     return value != nullptr ? static_cast<UINT>(std::atoi(value)) : 96;
 }
 
-// The line height of the window's default face (mapped by the prefix to the same CJK font for
-// the test as for the program) at `dpi`.
+// The line height of the window's default face at `dpi`.
 int LineHeight(UINT dpi) {
-    LOGFONTW face{};
-    face.lfHeight = -::MulDiv(12, static_cast<int>(dpi), 96);
-    face.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(face.lfFaceName, L"微软雅黑", LF_FACESIZE);
-    const ui::UniqueFont font(::CreateFontIndirectW(&face));
+    const ui::UniqueFont font = DefaultFaceAt(dpi);
     const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
     const ui::SelectedObject selected(screen.Get(), font.Get());
     TEXTMETRICW metrics{};

@@ -7,6 +7,7 @@
 
 #include "app/program_objects.h"
 #include "app/servers/response_times.h"
+#include "app/status/status_line.h"
 #include "data/server_catalogue.h"
 #include "data/server_list_file.h"
 #include "files/whole_file.h"
@@ -198,6 +199,9 @@ void FollowNow() {
                 break;
             }
         }
+        // The new rows came without the mark: it is worked out for them now, whether or not the
+        // status line is read again after this follow.
+        MarkConfiguredRegion();
         StartResponseRound();
     }
     ShowServerListProblem();

@@ -21,9 +21,9 @@ std::string statusTip;
 // What the window told.
 StatusLineSources sources;
 
-// Marks the row of the region that Steam's config.vdf points at; none when it names several
-// sites or cannot be read.
-void MarkConfiguredRegion(std::wstring_view steamPath) {
+// Marks the row of the region that the config.vdf of the Steam folder `steamPath` points at;
+// none when it names several sites or cannot be read.
+void MarkConfiguredRegionOf(std::wstring_view steamPath) {
     const std::optional<steam::ConfigServers> config = steam::ReadSteamConfigServers(steamPath);
     const std::string region = config ? ConfiguredRegion(*config, *ServerCatalogue) : std::string();
     int marked = 0;
@@ -48,7 +48,7 @@ void ShowStatus() {
         return;
     }
     const std::wstring steamPath = steam::ReadRegistryText(steam::kSteamPathValue);
-    MarkConfiguredRegion(steamPath);
+    MarkConfiguredRegionOf(steamPath);
     if (ServerListRefresh->Running()) {
         ShowStatusStep(sources.refreshProgress());
         return;
@@ -60,6 +60,10 @@ void ShowStatus() {
     const StatusLines lines = ComposeStatus(facts, *ServerCatalogue);
     ShowStatusStep(lines.Text());
     statusTip = lines.tip;
+}
+
+void MarkConfiguredRegion() {
+    MarkConfiguredRegionOf(steam::ReadRegistryText(steam::kSteamPathValue));
 }
 
 std::string StatusTip() {

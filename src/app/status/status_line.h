@@ -27,6 +27,10 @@ void BindStatusLine(const StatusLineSources& sources);
 // Nothing while a launch runs (its step stays).
 void ShowStatus();
 
+// Marks the region that Steam's config.vdf points at among the rows the region list shows now,
+// as ShowStatus does; no row when it names several sites or cannot be read.
+void MarkConfiguredRegion();
+
 // Shows `text` (code page 936), a step of the program, until the next ShowStatus.
 void ShowStatusStep(std::string_view text);
 

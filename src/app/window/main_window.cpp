@@ -128,12 +128,24 @@ void BuildMainWindow() {
     ::PostMessageW(window.Handle(), kWindowShownMessage, 0, 0);
 }
 
+namespace {
+
+// No menu while a launch runs: the launch would wait in the menu's loop until it closed, and the
+// chosen item would run inside the launch.
+void PopUpAboutMenu(int x, int y) {
+    if (!IsLaunching()) {
+        MainSkin->PopUp(*AboutMenu, x, y);
+    }
+}
+
+}  // namespace
+
 void ShowAboutMenu() {
-    MainSkin->PopUp(*AboutMenu, 0, 0);
+    PopUpAboutMenu(0, 0);
 }
 
 void ShowAboutMenuAt(POINT screenPoint) {
-    MainSkin->PopUp(*AboutMenu, screenPoint.x, screenPoint.y);
+    PopUpAboutMenu(screenPoint.x, screenPoint.y);
 }
 
 void OpenHomePage() {

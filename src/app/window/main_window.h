@@ -13,9 +13,9 @@ void BuildMainWindow();
 void ShowLaunchParameters();
 
 // Pops AboutMenu (its items: "重新测速", "更新服务器列表", "编辑服务器列表", "关于") up at the
-// mouse cursor.
+// mouse cursor. Nothing while a launch runs.
 void ShowAboutMenu();
-// Pops AboutMenu up at `screenPoint` (screen coordinates).
+// Pops AboutMenu up at `screenPoint` (screen coordinates). Nothing while a launch runs.
 void ShowAboutMenuAt(POINT screenPoint);
 
 // Opens the home page in the user's browser through Windows Explorer.

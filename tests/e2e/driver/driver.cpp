@@ -9,6 +9,7 @@
 #include "support/code_page_text.h"
 #include "support/file_bytes.h"
 #include "support/remove_tree.h"
+#include "ui/unique_ui_handle.h"
 
 namespace zandrel::e2e {
 namespace {
@@ -813,10 +814,54 @@ bool Reactivate(HWND window) {
 
 COLORREF ScreenPixel(HWND window, POINT clientPoint) {
     const POINT at = ClientToScreenPoint(window, clientPoint);
-    HDC screen = ::GetDC(nullptr);
-    const COLORREF colour = ::GetPixel(screen, at.x, at.y);
-    ::ReleaseDC(nullptr, screen);
-    return colour;
+    const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
+    return ::GetPixel(screen.Get(), at.x, at.y);
+}
+
+Picture DrawPicture(int width, int height, const std::function<void(HDC)>& draw) {
+    Picture picture;
+    if (width <= 0 || height <= 0) {
+        return picture;
+    }
+    const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
+    const ui::UniqueMemoryDc canvas(::CreateCompatibleDC(screen.Get()));
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;  // top-down
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const ui::UniqueBitmap bitmap(
+        ::CreateDIBSection(screen.Get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!canvas || !bitmap || bits == nullptr) {
+        return picture;
+    }
+    {
+        const ui::SelectedObject selected(canvas.Get(), bitmap.Get());
+        draw(canvas.Get());
+        ::GdiFlush();
+    }
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const auto* quads = static_cast<const RGBQUAD*>(bits);
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        picture.pixels.push_back(RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
+    }
+    return picture;
+}
+
+Picture CaptureScreen(HWND window, const RECT& clientRect) {
+    const POINT at = ClientToScreenPoint(window, POINT{clientRect.left, clientRect.top});
+    const int width = clientRect.right - clientRect.left;
+    const int height = clientRect.bottom - clientRect.top;
+    return DrawPicture(width, height, [&](HDC canvas) {
+        const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
+        ::BitBlt(canvas, 0, 0, width, height, screen.Get(), at.x, at.y, SRCCOPY);
+    });
 }
 
 }  // namespace zandrel::e2e

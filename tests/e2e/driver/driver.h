@@ -261,4 +261,21 @@ bool Reactivate(HWND window);
 // The colour of the screen at a client point of `window` (what the user sees).
 COLORREF ScreenPixel(HWND window, POINT clientPoint);
 
+// The colours of a picture, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+
+    // The colour at (x, y) from the top-left corner.
+    [[nodiscard]] COLORREF At(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+};
+// What `draw` draws into a picture `width` by `height` (a device context of its own, of the
+// screen's kind); empty when the picture cannot be made.
+Picture DrawPicture(int width, int height, const std::function<void(HDC)>& draw);
+// The screen over `clientRect` of `window`, read in one copy; empty when it cannot be read.
+Picture CaptureScreen(HWND window, const RECT& clientRect);
+
 }  // namespace zandrel::e2e

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "pump_until.h"
 #include "ui/module.h"
 #include "ui/window.h"
 
@@ -17,24 +18,6 @@ namespace {
 
 constexpr wchar_t kLongText[] = L"一段很长很长很长很长很长很长很长很长的状态文字";
 constexpr wchar_t kShortText[] = L"短";
-
-// Dispatches this thread's messages until `condition` holds (true) or 10 seconds have passed.
-template <typename Condition>
-bool PumpUntil(Condition condition) {
-    const ULONGLONG deadline = ::GetTickCount64() + 10000;
-    while (!condition()) {
-        if (::GetTickCount64() > deadline) {
-            return false;
-        }
-        MSG message{};
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-        ::Sleep(10);
-    }
-    return true;
-}
 
 // Moves the real mouse to the centre of `window`.
 void MoveMouseInto(HWND window) {
