@@ -1,7 +1,8 @@
 // The status line's read of Steam's connection log: the last MiB of a 64 MB log read from disk
 // and searched for the last completed connection, as the program does at every activation of
 // its window (here with POSIX calls; the program's Win32 read does the same: size, seek, one
-// read), and the search alone over that MiB.
+// read); the read back over 16 MiB that a launch before the whole log asks for; and the
+// search alone over the last MiB.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "steam/connection_log.h"
+#include "steam/log_read_back.h"
 
 namespace {
 
@@ -68,38 +70,58 @@ const std::string& LogPath() {
     return path;
 }
 
-// The last MiB of the file, as the program reads it: sized first, then one read from there.
-std::optional<std::string> ReadTail(const std::string& path) {
+// The file at `path` opened with POSIX calls for the program's read back (sized once, each
+// piece read with one pread); the descriptor is closed at exit.
+steam::LogFile OpenLog(const std::string& path) {
     const int file = open(path.c_str(), O_RDONLY);
-    if (file < 0) {
-        return std::nullopt;
-    }
     struct stat status {};
-    std::optional<std::string> tail;
-    if (fstat(file, &status) == 0) {
-        const auto size = static_cast<size_t>(status.st_size);
-        const size_t count =
-            size > steam::kConnectionLogTailBytes ? steam::kConnectionLogTailBytes : size;
-        std::string bytes(count, '\0');
-        if (pread(file, bytes.data(), count, static_cast<off_t>(size - count)) ==
-            static_cast<ssize_t>(count)) {
-            tail = std::move(bytes);
-        }
+    if (file < 0 || fstat(file, &status) != 0) {
+        std::abort();
     }
-    close(file);
-    return tail;
+    return {.opened = true,
+            .size = static_cast<unsigned long long>(status.st_size),
+            .read = [file](unsigned long long offset, std::string& bytes) {
+                const ssize_t got =
+                    pread(file, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+                if (got < 0) {
+                    return false;
+                }
+                bytes.resize(static_cast<size_t>(got));
+                return true;
+            }};
 }
 
+// The last MiB of the file, as the program reads it first.
+std::optional<std::string> ReadTail(const std::string& path) {
+    std::optional<steam::FileTail> tail =
+        steam::ReadLogTail(OpenLog(path), steam::kConnectionLogTailBytes);
+    return tail ? std::optional<std::string>(std::move(tail->bytes)) : std::nullopt;
+}
+
+// The program's read at every activation of its window with no launch to judge: the end
+// holds a connection, so nothing more is read.
 void BM_LastConnectionOf64MbLog(benchmark::State& state) {
-    const std::string& path = LogPath();
+    const steam::LogFile file = OpenLog(LogPath());
     for (auto _ : state) {
-        const std::optional<std::string> tail = ReadTail(path);
-        if (!tail) {
-            state.SkipWithError("the log cannot be read");
+        steam::SteamLog log = steam::ReadLogsBack(&file, {}, std::nullopt);
+        if (log.history.connections.empty()) {
+            state.SkipWithError("no connection read");
             return;
         }
-        std::optional<steam::LoggedConnection> last = steam::FindLastConnection(*tail, false);
-        benchmark::DoNotOptimize(last);
+        benchmark::DoNotOptimize(log);
+    }
+}
+
+// The most the read does with a launch before everything a 64 MB log holds: 16 MiB read back.
+void BM_ReadBackToALaunchBeforeTheLog(benchmark::State& state) {
+    const steam::LogFile file = OpenLog(LogPath());
+    for (auto _ : state) {
+        steam::SteamLog log = steam::ReadLogsBack(&file, {}, 0);
+        if (!log.cutShort) {
+            state.SkipWithError("the read reached the launch");
+            return;
+        }
+        benchmark::DoNotOptimize(log);
     }
 }
 
@@ -117,6 +139,7 @@ void BM_SearchOfTheLastMib(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LastConnectionOf64MbLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadBackToALaunchBeforeTheLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchOfTheLastMib)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

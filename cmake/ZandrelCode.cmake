@@ -11,8 +11,26 @@ function(zandrel_code target)
     endif()
 endfunction()
 
-# A static library of the project from the sources given.
+# A static library of the project from the sources given. In the Windows release build its
+# objects carry GCC's intermediate code beside the machine code: the program is optimised whole
+# at its link (zandrel_whole_program), while every other program links the machine code as it
+# stands, without the linker plugin (see the top-level CMakeLists.txt).
 function(zandrel_library target)
     add_library(${target} STATIC ${ARGN})
     zandrel_code(${target})
+    if(WIN32)
+        target_compile_options(${target} PRIVATE "$<$<CONFIG:MinSizeRel>:-flto;-ffat-lto-objects>")
+    endif()
+endfunction()
+
+# Link-time optimisation of the release program over its own sources and the project's
+# libraries: the code no call reaches goes, and what one caller needs is folded into it. All in
+# one partition: GCC 12 stops with an internal error when it splits this program, and one
+# partition gives the same bytes on every build. No function sections at that link: the one
+# object that it compiles holds only code that is called, and a section per function would only
+# pad each of them to its alignment.
+function(zandrel_whole_program target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:MinSizeRel>:-flto>)
+    target_link_options(${target} PRIVATE
+                        "$<$<CONFIG:MinSizeRel>:-flto;-flto-partition=one;-fuse-linker-plugin>")
 endfunction()

@@ -1,5 +1,7 @@
 // The reader of Steam's directory answers on arbitrary bytes, and the merge of what it takes.
 // - no crash, no sanitizer report, whatever the bytes;
+// - the reader agrees with a full JSON library (nlohmann/json, on the build machine only) on
+//   every input: the same fault, and the same entries in the same order;
 // - a fault leaves no entries; every entry taken has a dc code of 1-32 lower-case letters and
 //   digits and an endpoint of its kind's shape;
 // - merged into a small catalogue, every region keeps its name and place, is either refreshed
@@ -12,6 +14,12 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The library as the reference reader, without exceptions: a parse error is a result.
+#define JSON_NOEXCEPTION 1
+#define JSON_USE_IMPLICIT_CONVERSIONS 0
+#define JSON_NO_IO 1
+#include <nlohmann/json.hpp>
 
 #include "directory/catalogue_refresh.h"
 #include "directory/cm_list_answer.h"
@@ -40,6 +48,80 @@ bool IsDcCode(const std::string& dc) {
     return true;
 }
 
+// The answer as nlohmann/json reads it (of two members with one name, its objects keep the
+// later), with the checks of the entries that the reader makes.
+CmListAnswer ReferenceAnswer(std::string_view body) {
+    using Json = nlohmann::json;
+    CmListAnswer answer;
+    if (body.size() > kMaxAnswerBytes) {
+        answer.fault = AnswerFault::kTooLarge;
+        return answer;
+    }
+    // Values below the entries' members are checked and dropped, so deep nesting stays cheap.
+    auto shallow = [](int depth, Json::parse_event_t, Json&) { return depth <= 8; };
+    Json root = Json::parse(body.begin(), body.end(), shallow, /*allow_exceptions=*/false);
+    if (root.is_discarded()) {
+        answer.fault = AnswerFault::kNotJson;
+        return answer;
+    }
+    auto response = root.is_object() ? root.find("response") : root.end();
+    if (response == root.end() || !response->is_object()) {
+        answer.fault = AnswerFault::kBadShape;
+        return answer;
+    }
+    auto success = response->find("success");
+    if (success == response->end() || !success->is_boolean() || !success->get<bool>()) {
+        answer.fault = AnswerFault::kNotSuccess;
+        return answer;
+    }
+    auto list = response->find("serverlist");
+    if (list == response->end() || !list->is_array()) {
+        answer.fault = AnswerFault::kBadShape;
+        return answer;
+    }
+    auto text = [](const Json& item, const char* key) -> const std::string* {
+        auto found = item.find(key);
+        return found != item.end() && found->is_string() ? found->get_ptr<const std::string*>()
+                                                         : nullptr;
+    };
+    for (const Json& item : *list) {
+        if (!item.is_object()) {
+            continue;
+        }
+        const std::string* endpoint = text(item, "endpoint");
+        const std::string* type = text(item, "type");
+        const std::string* dc = text(item, "dc");
+        if (endpoint == nullptr || type == nullptr || dc == nullptr) {
+            continue;
+        }
+        std::string code = *dc;
+        for (char& c : code) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        if (!IsDcCode(code)) {
+            continue;
+        }
+        if (*type == "netfilter" && IsIpv4Endpoint(*endpoint)) {
+            answer.entries.push_back({code, CmKind::kNetfilter, *endpoint});
+        } else if (*type == "websockets" && IsCmHostEndpoint(*endpoint)) {
+            answer.entries.push_back({code, CmKind::kWebSocket, *endpoint});
+        }
+    }
+    return answer;
+}
+
+void RequireSameAnswer(const CmListAnswer& mine, const CmListAnswer& reference) {
+    Require(mine.fault == reference.fault);
+    Require(mine.entries.size() == reference.entries.size());
+    for (size_t i = 0; i < mine.entries.size(); ++i) {
+        Require(mine.entries[i].dc == reference.entries[i].dc);
+        Require(mine.entries[i].kind == reference.entries[i].kind);
+        Require(mine.entries[i].endpoint == reference.entries[i].endpoint);
+    }
+}
+
 void CheckServerList(const std::string& list) {
     size_t count = 0;
     size_t start = 0;
@@ -62,6 +144,7 @@ void CheckServerList(const std::string& list) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view body(reinterpret_cast<const char*>(data), size);
     CmListAnswer answer = ReadCmListAnswer(body);
+    RequireSameAnswer(answer, ReferenceAnswer(body));
     if (answer.fault != AnswerFault::kNone) {
         Require(answer.entries.empty());
         return 0;

@@ -13,3 +13,7 @@ for preset in host win32; do
     echo "== $preset: test"
     ctest --preset "$preset"
 done
+
+# The release program's size: release_size holds it under its limit and prints it, and ctest
+# shows only a failing test's output, so the line is asked for once more.
+ctest --preset win32 -R '^release_size$' --verbose | sed -n 's/^[0-9]*: \(size: .*\)$/\1/p'

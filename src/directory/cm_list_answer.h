@@ -14,7 +14,7 @@ inline constexpr size_t kMaxAnswerBytes = 1024 * 1024;
 enum class AnswerFault {
     kNone,
     kTooLarge,    // more than kMaxAnswerBytes
-    kNotJson,     // not a JSON text (or not UTF-8)
+    kNotJson,     // not a JSON text (or not UTF-8, or a number too large for a double)
     kBadShape,    // JSON, but no {"response": {"success": ..., "serverlist": [...]}}
     kNotSuccess,  // "success" is not true
 };

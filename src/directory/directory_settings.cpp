@@ -1,12 +1,12 @@
 #include "directory/directory_settings.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "directory/directory_address.h"
 #include "text/byte_text.h"
+#include "text/calendar_time.h"
 
 namespace zandrel::directory {
 
@@ -98,10 +98,7 @@ std::string AddressSetting(std::string_view fileBytes) {
 }
 
 std::string UpdatedText(int year, int month, int day, int hour, int minute, int second) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d UTC", year, month, day, hour,
-                  minute, second);
-    return text;
+    return text::CalendarText(year, month, day, hour, minute, second) + " UTC";
 }
 
 std::optional<std::string> RefreshedFileBytes(std::string_view fileBytes,

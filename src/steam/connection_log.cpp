@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/server_endpoint.h"
+#include "text/calendar_time.h"
 
 namespace zandrel::steam {
 namespace {
@@ -22,6 +23,15 @@ constexpr std::string_view kLoggedOffEnd = "')";
 constexpr std::string_view kLoggedInElsewhere = "Logged In Elsewhere";
 constexpr std::string_view kLoggedOnState = "Logged On";
 constexpr std::string_view kCmDomain = ".steamserver.net";
+constexpr std::string_view kDirectoryAnswered = "GetCMListForConnect -- got ";
+constexpr std::string_view kDirectoryFailedStart =
+    "GetCMListForConnect -- web API call failed (status = ";
+constexpr std::string_view kPingStart = "PingWebSocketCM() (";
+constexpr std::string_view kCachedPingStart = "Existing WebSocket ping data (";
+constexpr std::string_view kPingResults = ") results: ";
+constexpr std::string_view kPingLoad = "ms + load ";
+constexpr std::string_view kCachedPingAgoStart = " (";
+constexpr std::string_view kCachedPingAgoEnd = " seconds ago)";
 constexpr std::array<std::string_view, 3> kTransports = {"WebSocket", "TCP", "UDP"};
 
 // Longest parts that the grammar takes: far beyond anything Steam writes, so that a hostile
@@ -265,6 +275,7 @@ bool TakeParenthesis(std::string_view event,
 struct Attempt {
     std::string_view endpoint;
     std::string_view transport;
+    ServerSource source = ServerSource::kUnknown;  // of a Connect() line
 };
 
 // "Connect() starting connection (<quality>, <endpoint>, <transport>)".
@@ -395,6 +406,145 @@ std::optional<Attempt> Disconnection(std::string_view event) {
     return lost;
 }
 
+// "GetCMListForConnect -- got <n> ..." (the directory answered with its CMs) or
+// "GetCMListForConnect -- web API call failed (status = <n>)"; kUnknown for any other line.
+ServerSource DirectoryOutcome(std::string_view event) {
+    if (event.starts_with(kDirectoryAnswered)) {
+        event.remove_prefix(kDirectoryAnswered.size());
+        const size_t blank = event.find(' ');
+        return blank != std::string_view::npos &&
+                       AllDigits(event.substr(0, blank), kMaxNumberLength)
+                   ? ServerSource::kDirectory
+                   : ServerSource::kUnknown;
+    }
+    if (event.starts_with(kDirectoryFailedStart) && event.ends_with(')')) {
+        event.remove_prefix(kDirectoryFailedStart.size());
+        event.remove_suffix(1);
+        return AllDigits(event, kMaxNumberLength) ? ServerSource::kCachedList
+                                                  : ServerSource::kUnknown;
+    }
+    return ServerSource::kUnknown;
+}
+
+// "<digits>" or "<digits>.<digits>", at most kMaxNumberLength digits on either side.
+bool IsDecimal(std::string_view text) {
+    const size_t point = text.find('.');
+    return AllDigits(text.substr(0, point), kMaxNumberLength) &&
+           (point == std::string_view::npos || AllDigits(text.substr(point + 1), kMaxNumberLength));
+}
+
+// A decimal (IsDecimal) rounded to a whole number, halves up; nullopt beyond 9 digits.
+std::optional<unsigned> Rounded(std::string_view decimal) {
+    const std::string_view whole = decimal.substr(0, decimal.find('.'));
+    if (whole.size() > 9) {
+        return std::nullopt;
+    }
+    unsigned value = 0;
+    for (char c : whole) {
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    const bool up = whole.size() + 1 < decimal.size() && decimal[whole.size() + 1] >= '5';
+    return up ? value + 1 : value;
+}
+
+struct PingResult {
+    std::string_view endpoint;
+    unsigned milliseconds = 0;
+    long long secondsAgo = 0;
+};
+
+// "PingWebSocketCM() (<host:port>) results: <ms>ms + load <n>", or with `cached`
+// "Existing WebSocket ping data (<host:port>) results: <ms>ms + load <n> (<s> seconds ago)".
+std::optional<PingResult> Ping(std::string_view event, bool cached) {
+    const std::string_view start = cached ? kCachedPingStart : kPingStart;
+    if (!event.starts_with(start)) {
+        return std::nullopt;
+    }
+    event.remove_prefix(start.size());
+    const size_t close = event.find(kPingResults);
+    if (close == std::string_view::npos || !IsHostEndpoint(event.substr(0, close))) {
+        return std::nullopt;
+    }
+    PingResult result{.endpoint = event.substr(0, close)};
+    event.remove_prefix(close + kPingResults.size());
+    const size_t unit = event.find(kPingLoad);
+    const std::optional<unsigned> milliseconds =
+        unit != std::string_view::npos && IsDecimal(event.substr(0, unit))
+            ? Rounded(event.substr(0, unit))
+            : std::nullopt;
+    if (!milliseconds) {
+        return std::nullopt;
+    }
+    result.milliseconds = *milliseconds;
+    event.remove_prefix(unit + kPingLoad.size());
+    if (cached) {
+        const size_t ago = event.find(kCachedPingAgoStart);
+        if (ago == std::string_view::npos || !event.ends_with(kCachedPingAgoEnd)) {
+            return std::nullopt;
+        }
+        const std::string_view seconds = event.substr(
+            ago + kCachedPingAgoStart.size(),
+            event.size() - ago - kCachedPingAgoStart.size() - kCachedPingAgoEnd.size());
+        if (!AllDigits(seconds, kMaxNumberLength)) {
+            return std::nullopt;
+        }
+        for (char c : seconds) {
+            result.secondsAgo = result.secondsAgo * 10 + (c - '0');
+        }
+        event = event.substr(0, ago);
+    }
+    if (!IsDecimal(event)) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+// Keeps the ping of `line` when it is dated, of a host of one of `sites`, and not older than
+// the one kept for that site.
+void KeepPing(const LogLine& line, const PingSites& sites, ConnectionHistory& history) {
+    if (sites.count == 0 || !sites.siteOf) {
+        return;
+    }
+    std::optional<PingResult> ping = Ping(line.event, false);
+    if (!ping) {
+        ping = Ping(line.event, true);
+    }
+    const std::optional<long long> stamp = ping ? text::CalendarSeconds(line.stamp) : std::nullopt;
+    if (!stamp || *stamp < ping->secondsAgo) {
+        return;
+    }
+    const std::optional<size_t> site = sites.siteOf(ping->endpoint);
+    if (!site || *site >= history.pings.size()) {
+        return;
+    }
+    std::optional<SteamPing>& kept = history.pings[*site];
+    const long long measured = *stamp - ping->secondsAgo;
+    if (!kept || measured >= kept->time) {
+        kept = SteamPing{.milliseconds = ping->milliseconds, .time = measured};
+    }
+}
+
+// Calls `take` with the parts of every whole line of `tail` until it returns false: a first
+// line that is a piece (when `tail` does not start a line) and a last one without its LF are
+// left out, and a CR before the LF is dropped.
+template <typename Take>
+void ForEachLine(std::string_view tail, bool startsAtLine, Take take) {
+    if (!startsAtLine) {
+        const size_t firstEnd = tail.find('\n');
+        tail = firstEnd == std::string_view::npos ? std::string_view() : tail.substr(firstEnd + 1);
+    }
+    for (size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
+        std::string_view line = tail.substr(0, end);
+        tail.remove_prefix(end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (!take(SplitLine(line))) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool startsAtLine) {
@@ -405,29 +555,33 @@ std::optional<LoggedConnection> FindLastConnection(std::string_view tail, bool s
     return std::move(history.connections.back().connection);
 }
 
-ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine) {
-    if (!startsAtLine) {
-        const size_t firstEnd = tail.find('\n');
-        tail = firstEnd == std::string_view::npos ? std::string_view() : tail.substr(firstEnd + 1);
-    }
+ConnectionHistory ReadConnectionHistory(std::string_view tail,
+                                        bool startsAtLine,
+                                        const PingSites& sites) {
     ConnectionHistory history;
+    history.pings.resize(sites.count);
     std::optional<Attempt> pending;  // the latest Connect() since the latest completion
     bool awaitingSignIn = false;     // no connection attempt since the last one completed
-    for (size_t end = tail.find('\n'); end != std::string_view::npos; end = tail.find('\n')) {
-        std::string_view line = tail.substr(0, end);
-        tail.remove_prefix(end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        const LogLine parts = SplitLine(line);
-        if (std::optional<Attempt> attempt = ConnectAttempt(parts.event)) {
+    // The last directory outcome since the latest Connect() or completion.
+    ServerSource outcome = ServerSource::kUnknown;
+    ForEachLine(tail, startsAtLine, [&](const LogLine& parts) {
+        KeepPing(parts, sites, history);
+        if (const ServerSource said = DirectoryOutcome(parts.event);
+            said != ServerSource::kUnknown) {
+            outcome = said;
+        } else if (std::optional<Attempt> attempt = ConnectAttempt(parts.event)) {
             pending = attempt;
+            pending->source = outcome;
+            outcome = ServerSource::kUnknown;
             awaitingSignIn = false;
         } else if (std::optional<Attempt> completion = Completion(parts.event)) {
-            LoggedConnection& made = history.connections.emplace_back().connection;
+            ConnectionRecord& record = history.connections.emplace_back();
+            LoggedConnection& made = record.connection;
             if (pending && pending->transport == completion->transport) {
                 made.endpoint = pending->endpoint;
+                record.source = pending->source;
             }
+            outcome = ServerSource::kUnknown;
             made.address = completion->endpoint;
             made.transport = completion->transport;
             made.stamp = parts.stamp;
@@ -435,7 +589,7 @@ ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine
             awaitingSignIn = true;
             history.loggedInElsewhere.reset();
         } else if (history.connections.empty()) {
-            continue;
+            return true;
         } else if (std::optional<std::string_view> reason = LoggedOffReason(parts.event)) {
             // Checked before the sign-in: the log-off line itself is written in "Logged On".
             if (*reason == kLoggedInElsewhere) {
@@ -454,8 +608,30 @@ ConnectionHistory ReadConnectionHistory(std::string_view tail, bool startsAtLine
             }
             history.loggedInElsewhere.reset();
         }
-    }
+        return true;
+    });
     return history;
+}
+
+LogPartScan ScanLogPart(std::string_view part, bool startsAtLine) {
+    LogPartScan scan;
+    ForEachLine(part, startsAtLine, [&](const LogLine& parts) {
+        if (!scan.firstDated) {
+            scan.firstDated = text::CalendarSeconds(parts.stamp);
+        }
+        scan.completed = scan.completed || Completion(parts.event).has_value();
+        return true;
+    });
+    return scan;
+}
+
+std::optional<long long> FirstDatedTime(std::string_view part, bool startsAtLine) {
+    std::optional<long long> first;
+    ForEachLine(part, startsAtLine, [&](const LogLine& parts) {
+        first = text::CalendarSeconds(parts.stamp);
+        return !first.has_value();
+    });
+    return first;
 }
 
 }  // namespace zandrel::steam

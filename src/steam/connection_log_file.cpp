@@ -3,16 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
-#include <new>
 
 #include "steam/steam_file.h"
 
 namespace zandrel::steam {
 namespace {
 
-constexpr std::array<std::wstring_view, 2> kLogNames = {L"\\logs\\connection_log.txt",
-                                                        L"\\logs\\connection_log.previous.txt"};
+constexpr std::wstring_view kCurrentLogName = L"\\logs\\connection_log.txt";
+constexpr std::wstring_view kPreviousLogName = L"\\logs\\connection_log.previous.txt";
 
 // Fills `buffer` from the current position; false on a read error. A file that ends early
 // leaves the rest out (`buffer` is cut to what came).
@@ -45,67 +43,57 @@ bool IsAbsentOrFolder(const std::wstring& path) {
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
+// The log file at `path` read through `opened`, which then holds its handle; nullopt when
+// nothing is there, or a folder.
+std::optional<LogFile> FindLog(const std::wstring& path, std::optional<OpenedSteamFile>& opened) {
+    opened = OpenSteamFile(path);
+    if (!opened) {
+        if (IsAbsentOrFolder(path)) {
+            return std::nullopt;
+        }
+        return LogFile{.opened = false, .size = 0, .read = {}};
+    }
+    const HANDLE handle = opened->handle.Get();  // not owned
+    return LogFile{.opened = true,
+                   .size = opened->size,
+                   .read = [handle](unsigned long long offset, std::string& bytes) {
+                       LARGE_INTEGER at{};
+                       at.QuadPart = static_cast<LONGLONG>(offset);
+                       return ::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) &&
+                              ReadInto(handle, bytes);
+                   }};
+}
+
 }  // namespace
 
 std::optional<FileTail> ReadFileTail(files::PathView path, size_t maxBytes) {
-    const std::optional<OpenedSteamFile> opened = OpenSteamFile(path);
-    if (!opened) {
+    std::optional<OpenedSteamFile> opened;
+    const std::optional<LogFile> log = FindLog(std::wstring(path), opened);
+    if (!log) {
         return std::nullopt;
     }
-    const HANDLE file = opened->handle.Get();  // not owned
-    const unsigned long long total = opened->size;
-    const size_t count = total > maxBytes ? maxBytes : static_cast<size_t>(total);
-    FileTail tail;
-    tail.fromFileStart = count == total;
-    // A tail from inside the file starts one byte early: that byte tells whether the tail's
-    // first line is whole.
-    LARGE_INTEGER start{};
-    start.QuadPart = static_cast<LONGLONG>(total - count - (tail.fromFileStart ? 0 : 1));
-    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
-        return std::nullopt;
-    }
-    if (tail.fromFileStart) {
-        tail.startsAtLine = true;
-    } else {
-        std::string before(1, '\0');
-        if (!ReadInto(file, before)) {
-            return std::nullopt;
-        }
-        tail.startsAtLine = before == "\n";
-    }
-    try {
-        tail.bytes.resize(count);
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-    if (!ReadInto(file, tail.bytes)) {
-        return std::nullopt;
-    }
-    return tail;
+    return ReadLogTail(*log, maxBytes);
 }
 
-SteamLog ReadSteamLog(std::wstring_view steamPath) {
+SteamLog ReadSteamLog(std::wstring_view steamPath,
+                      std::optional<long long> since,
+                      const PingSites& sites) {
     if (steamPath.empty()) {
-        return {.access = LogAccess::kNoSteamPath, .history = {}};
+        return {.access = LogAccess::kNoSteamPath, .history = {}, .cutShort = false};
     }
-    SteamLog log;
-    for (std::wstring_view name : kLogNames) {
+    auto pathOf = [steamPath](std::wstring_view name) {
         std::wstring path(steamPath);
         path.append(name);
         std::replace(path.begin(), path.end(), L'/', L'\\');
-        const std::optional<FileTail> tail = ReadFileTail(path, kConnectionLogTailBytes);
-        if (!tail) {
-            if (name == kLogNames.front() && !IsAbsentOrFolder(path)) {
-                return {.access = LogAccess::kUnreadable, .history = {}};
-            }
-            continue;
-        }
-        log.history = ReadConnectionHistory(tail->bytes, tail->startsAtLine);
-        if (!log.history.connections.empty()) {
-            break;
-        }
-    }
-    return log;
+        return path;
+    };
+    std::optional<OpenedSteamFile> openedCurrent;
+    const std::optional<LogFile> current = FindLog(pathOf(kCurrentLogName), openedCurrent);
+    std::optional<OpenedSteamFile> openedPrevious;
+    return ReadLogsBack(
+        current ? &*current : nullptr,
+        [&] { return FindLog(pathOf(kPreviousLogName), openedPrevious); }, since, LogReach{},
+        sites);
 }
 
 }  // namespace zandrel::steam

@@ -1,7 +1,5 @@
 #include "text/calendar_time.h"
 
-#include <cstdio>
-
 namespace zandrel::text {
 namespace {
 
@@ -38,7 +36,63 @@ long long DaysFromEpoch(int year, int month, int day) {
     return static_cast<long long>(era) * 146097 + dayOfEra - 719468;
 }
 
+// The date of the proleptic Gregorian calendar `days` after 1970-01-01 (the inverse of
+// DaysFromEpoch).
+void DateOfDays(long long days, int& year, int& month, int& day) {
+    const long long shifted = days + 719468;
+    const long long era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const long long dayOfEra = shifted - era * 146097;
+    const long long yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long shiftedMonth = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+// `value` in decimal, zero-padded to `width` characters as printf's "%0*d" writes it: a minus
+// sign first when it is negative, and every digit when there are more than the width. Written
+// out here since printf would bring its whole formatter into the program for these digits.
+void AppendPadded(std::string& text, int value, size_t width) {
+    // The magnitude in unsigned arithmetic, which holds that of the lowest int as well.
+    unsigned magnitude = static_cast<unsigned>(value);
+    if (value < 0) {
+        magnitude = 0u - magnitude;
+        text.push_back('-');
+        width = width > 0 ? width - 1 : 0;
+    }
+    char digits[10];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (count < width) {
+        text.append(width - count, '0');
+    }
+    while (count > 0) {
+        text.push_back(digits[--count]);
+    }
+}
+
 }  // namespace
+
+std::string CalendarTextOf(long long seconds) {
+    constexpr long long kDay = 86400;
+    // 10000-01-01 00:00:00, the first second that four digits of a year cannot write.
+    constexpr long long kEnd = 253402300800;
+    if (seconds < 0 || seconds >= kEnd) {
+        return {};
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    DateOfDays(seconds / kDay, year, month, day);
+    const long long inDay = seconds % kDay;
+    return CalendarText(year, month, day, static_cast<int>(inDay / 3600),
+                        static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
+}
 
 std::optional<long long> CalendarSeconds(std::string_view text) {
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
@@ -59,10 +113,19 @@ std::optional<long long> CalendarSeconds(std::string_view text) {
 }
 
 std::string CalendarText(int year, int month, int day, int hour, int minute, int second) {
-    char buffer[64] = {};
-    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year,
-                                     month, day, hour, minute, second);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    std::string text;
+    AppendPadded(text, year, 4);
+    text.push_back('-');
+    AppendPadded(text, month, 2);
+    text.push_back('-');
+    AppendPadded(text, day, 2);
+    text.push_back(' ');
+    AppendPadded(text, hour, 2);
+    text.push_back(':');
+    AppendPadded(text, minute, 2);
+    text.push_back(':');
+    AppendPadded(text, second, 2);
+    return text;
 }
 
 }  // namespace zandrel::text

@@ -14,6 +14,10 @@ namespace zandrel::text {
 // 00-59. nullopt for anything else. Times of one clock compare as their seconds do.
 std::optional<long long> CalendarSeconds(std::string_view text);
 
+// "YYYY-MM-DD hh:mm:ss" of `seconds` from 1970-01-01 00:00:00 (the inverse of
+// CalendarSeconds); empty for a time before 1970 or after 9999.
+std::string CalendarTextOf(long long seconds);
+
 // "YYYY-MM-DD hh:mm:ss" of the parts as given (each written with its width, zero-padded).
 std::string CalendarText(int year, int month, int day, int hour, int minute, int second);
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "ui/accessible_name.h"
 #include "ui/dpi.h"
 #include "ui/module.h"
 #include "ui/text_code_page.h"
@@ -58,6 +59,10 @@ std::string Control::Text() const {
 
 bool Control::SetText(std::string_view text) {
     return handle != nullptr && ::SetWindowTextW(handle, Widen(text).c_str()) != FALSE;
+}
+
+void Control::SetAccessibleName(std::string_view name) {
+    SetAccessibleText(handle, CHILDID_SELF, AccessibleText::kName, Widen(name));
 }
 
 Control* Control::FromHandle(HWND window) {
@@ -175,6 +180,7 @@ bool Control::HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Control::OnUnhooked() {
+    ForgetAccessibleTexts(handle);
     ::RemovePropW(handle, kWrapperProperty);
     handle = nullptr;
 }
@@ -182,6 +188,9 @@ void Control::OnUnhooked() {
 LRESULT Control::OnHookedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (HandleKeyboard(message, wParam, lParam)) {
         return 0;
+    }
+    if (message == WM_GETOBJECT) {
+        OnAccessibleObjectRequested();
     }
     if (std::optional<LRESULT> result = OnOwnMessage(message, wParam, lParam)) {
         return *result;

@@ -59,6 +59,9 @@ class Control : protected ProcedureHook {
     [[nodiscard]] std::string Text() const;
     // Replaces the window text. False when there is no control or the text was refused.
     bool SetText(std::string_view text);
+    // The name that screen readers give the control where no label beside it names it (code
+    // page 936); empty: the control's own.
+    void SetAccessibleName(std::string_view name);
 
     // The wrapper of a control window made by the kit, or null.
     static Control* FromHandle(HWND window);

@@ -156,6 +156,7 @@ int ListView::AddRow(std::string_view text, int position) {
     item.iItem = index;
     item.pszText = wide.data();
     const LRESULT made = ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    markDescription.Follow(list, markedRow, RowCount());
     return made < 0 ? 0 : static_cast<int>(made) + 1;
 }
 
@@ -166,6 +167,7 @@ void ListView::DeleteAllRows() {
     // Both belonged to the rows that went: the rows that come have neither until they are set.
     boldRow = 0;
     markedRow = 0;
+    markDescription.Follow(Handle(), markedRow, RowCount());
 }
 
 bool ListView::SetCellText(int row, int column, std::string_view text) {

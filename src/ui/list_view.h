@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/accessible_name.h"
 #include "ui/colour.h"
 #include "ui/control.h"
 #include "ui/unique_ui_handle.h"
@@ -88,6 +89,9 @@ class ListView final : public Control {
     // cell's text that every row has; 0: no row. Only the drawing changes, never a text.
     void SetMarkedRow(int row);
     [[nodiscard]] int MarkedRow() const { return markedRow; }
+    // The accessible description that screen readers read with the marked row's name, since
+    // they cannot see the mark (code page 936); none until set.
+    void SetMarkDescription(std::string_view text) { markDescription.SetText(Handle(), text); }
     // Makes column `column` (from 1) as wide as the other columns leave of the client area,
     // so the columns fill it exactly and no horizontal scroll bar appears. Call it again when
     // the rows change: a vertical scroll bar takes width.
@@ -156,6 +160,7 @@ class ListView final : public Control {
     std::wstring figuresMark;   // drawn in its slot
     bool figuresShown = false;  // a cell of the figures column has had a text
     int markedRow = 0;
+    RowDescription markDescription;  // on the marked row while it exists
     bool inputHeld = false;
     COLORREF textColour = 0;
     COLORREF unfocusedSelectionColour = 0;

@@ -33,6 +33,7 @@ int ListView::MarkSlotWidth() const {
 void ListView::SetMarkedRow(int row) {
     const int old = markedRow;
     markedRow = row;
+    markDescription.Follow(Handle(), markedRow, RowCount());
     for (int changed : {old, row}) {
         if (changed >= 1 && changed <= RowCount()) {
             ListView_RedrawItems(Handle(), changed - 1, changed - 1);

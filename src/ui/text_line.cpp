@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/accessible_name.h"
 #include "ui/text_code_page.h"
 #include "ui/unique_ui_handle.h"
 #include "ui/window.h"
@@ -52,9 +53,16 @@ size_t LineLength(HDC dc, std::wstring_view text, int width) {
 
 bool TextLine::Create(Window& parent, const CreateArgs& args) {
     textColour = args.textColour;
+    liveRegion = args.liveRegion;
     // Owner-drawn, so the native control never paints the text itself (it would in one line).
-    return CreateNative(parent, L"STATIC", SS_OWNERDRAW | SS_NOPREFIX, 0, Widen(args.text),
-                        args.placement);
+    if (!CreateNative(parent, L"STATIC", SS_OWNERDRAW | SS_NOPREFIX, 0, Widen(args.text),
+                      args.placement)) {
+        return false;
+    }
+    if (liveRegion) {
+        MakePoliteLiveRegion(Handle());
+    }
+    return true;
 }
 
 TextLine::Layout TextLine::LayOut(HDC dc) const {
@@ -161,6 +169,9 @@ std::optional<LRESULT> TextLine::OnOwnMessage(UINT message, WPARAM wParam, LPARA
         case WM_SETFONT: {
             const LRESULT result = CallNative(control, message, wParam, lParam);
             ::InvalidateRect(control, nullptr, FALSE);
+            if (message == WM_SETTEXT && liveRegion) {
+                ReportLiveRegionChange(control);
+            }
             return result;
         }
         default:

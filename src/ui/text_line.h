@@ -23,6 +23,8 @@ class TextLine final : public Control {
         Placement placement;
         std::string text;  // code page 936
         Argb textColour = MakeArgb(0x404040);
+        // A polite live region: screen readers read each new text out, without interrupting.
+        bool liveRegion = false;
     };
 
     bool Create(Window& parent, const CreateArgs& args);
@@ -46,6 +48,7 @@ class TextLine final : public Control {
     void Paint(HDC dc);
 
     Argb textColour = 0;
+    bool liveRegion = false;
 };
 
 }  // namespace zandrel::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/accessible_name.h"
 #include "ui/control.h"
 #include "ui/dpi.h"
 #include "ui/event_pump.h"
@@ -172,6 +173,9 @@ LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = handle;
     if (message == WM_DESTROY) {
         DropPutOffWork(window);  // work put off for the window dies with it
+    }
+    if (message == WM_GETOBJECT) {
+        OnAccessibleObjectRequested();
     }
     for (const auto& [observed, observer] : observers) {
         if (observed == message && observer) {

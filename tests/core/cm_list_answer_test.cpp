@@ -86,6 +86,239 @@ TEST(ReadCmListAnswer, ReportsEveryMalformedShape) {
     }
 }
 
+// 2^1024 - 2^970, halfway between the largest double and 2^1024: strtod makes this number and
+// every larger one infinite, and a number that no double holds makes a text that is not JSON.
+const std::string kHalfwayToInfinity =
+    "17976931348623158079372897140530341507993413271003782693617377898044496829276475094664901797"
+    "75872070963302864166928879109465555478519404026306574886715058206819089020007083836762738548"
+    "45817711531764475730270069855571366959622842914819860834936475292719074168444365510704342711"
+    "559699508093042880177904174497792";
+// The same number less one: it rounds to the largest double.
+const std::string kBelowHalfway = kHalfwayToInfinity.substr(0, kHalfwayToInfinity.size() - 1) + "1";
+
+// An answer that takes one entry, with `value` as the value of one more member of the entry.
+std::string WithValue(const std::string& value) {
+    return WithEntry(R"({"endpoint":"1.2.3.4:27017","type":"netfilter","dc":"hkg1","x":)" + value +
+                     "}");
+}
+
+// The answer is JSON as RFC 8259 has it, in UTF-8: anything else is not read at all, even when
+// the entries are there.
+TEST(ReadCmListAnswer, RefusesWhatIsNotAJsonText) {
+    const std::string entry = Entry("1.2.3.4:27017", "netfilter", "hkg1");
+    const std::string refused[] = {
+        // A byte order mark cut short, and nothing but a mark.
+        "\xEF\xBB" + WithEntry(entry),
+        "\xEF" + WithEntry(entry),
+        "\xEF\xBB\xBF",
+        // Separators out of place, other quotes, comments, blanks that JSON does not know.
+        R"({"response":{"serverlist":[],"success":true},})",
+        R"({"response":{"serverlist":[,],"success":true}})",
+        R"({"response":{"serverlist":[1,],"success":true}})",
+        R"({"response":{"serverlist":[] "success":true}})",
+        R"({"response":{"serverlist":[],"success" true}})",
+        R"({"response":{"serverlist":[],"success":true}}})",
+        R"({'response':{'serverlist':[],'success':true}})",
+        R"({"response":{"serverlist":[],"success":true}} /* */)",
+        "{\"response\":{\"serverlist\":[],\"success\":true}}\f",
+        "{\"response\":{\"serverlist\":[],\"success\":true}}\v",
+        "\xC2\xA0{\"response\":{\"serverlist\":[],\"success\":true}}",
+        // Literals and numbers outside the grammar.
+        WithValue("tru"),
+        WithValue("True"),
+        WithValue("nul"),
+        WithValue("truex"),
+        WithValue("NaN"),
+        WithValue("Infinity"),
+        WithValue("-Infinity"),
+        WithValue("01"),
+        WithValue("1."),
+        WithValue(".5"),
+        WithValue("-"),
+        WithValue("+1"),
+        WithValue("1e"),
+        WithValue("1e+"),
+        WithValue("0x10"),
+        WithValue("1.5.2"),
+        WithValue("- 1"),
+        // Numbers that no double holds.
+        WithValue("1e400"),
+        WithValue("-1e400"),
+        WithValue("1" + std::string(309, '0')),
+        WithValue(kHalfwayToInfinity),
+        WithValue("-" + kHalfwayToInfinity),
+        WithValue(kHalfwayToInfinity + ".0000001"),
+        WithValue("0." + kHalfwayToInfinity + "e309"),
+        WithValue("1.7976931348623158079372897140531e308"),
+        WithValue("1.7976931348623159e308"),
+        WithValue("1e99999999999999999999"),
+        // Raw control characters, bad escapes and lone surrogates in a string.
+        WithValue("\"a\tb\""),
+        WithValue(std::string("\"a\0b\"", 5)),
+        WithValue("\"a\nb\""),
+        WithValue(R"("\x")"),
+        WithValue(R"("\U0041")"),
+        WithValue(R"("\u00G0")"),
+        WithValue(R"("\u004")"),
+        WithValue(R"("\uD800")"),
+        WithValue(R"("\uDC00")"),
+        WithValue(R"("\uD800\u0041")"),
+        WithValue(R"("\uD800x")"),
+        WithValue(R"("\uDBFF\uE000")"),
+        WithValue(R"("\")"),
+        WithValue("\"abc"),
+        // UTF-8 that is not well-formed: an overlong form, a surrogate, beyond U+10FFFF, a
+        // character cut short, a stray continuation byte; in a value and in a name.
+        WithValue("\"\xC0\xAF\""),
+        WithValue("\"\xED\xA0\x80\""),
+        WithValue("\"\xF4\x90\x80\x80\""),
+        WithValue("\"\xE4\xB8\""),
+        WithValue("\"\x80\""),
+        WithValue("\"\xFF\""),
+        WithEntry(R"({"endpoint":"1.2.3.4:27017","type":"netfilter","dc":"hkg1",")"
+                  "\xE4\xB8"
+                  R"(":1})"),
+        // Values cut short, also by a zero byte.
+        R"({"response":{"serverlist":[)",
+        R"({"response")",
+        "{",
+        "[",
+        "\"",
+        "-1.5e",
+        std::string("\0", 1) + WithEntry(entry),
+        WithEntry(entry).insert(WithEntry(entry).size() - 1, std::string("\0", 1)),
+    };
+    for (const std::string& body : refused) {
+        CmListAnswer answer = ReadCmListAnswer(body);
+        EXPECT_EQ(answer.fault, AnswerFault::kNotJson) << body;
+        EXPECT_TRUE(answer.entries.empty()) << body;
+    }
+}
+
+TEST(ReadCmListAnswer, ReadsEveryJsonTextOfTheGrammar) {
+    const std::string kept[] = {
+        "\xEF\xBB\xBF" + WithValue("1"),
+        " \t\r\n" + WithValue(" \t\r\n1 \t\r\n") + " \t\r\n",
+        WithValue("0"),
+        WithValue("-0"),
+        WithValue("1.5e+3"),
+        WithValue("1E-3"),
+        WithValue("-12.0e0"),
+        WithValue("1e-400"),
+        WithValue("0e99999999999999999999"),
+        WithValue("0.000e400"),
+        WithValue("1" + std::string(308, '0')),
+        WithValue(kBelowHalfway),
+        WithValue("-" + kBelowHalfway),
+        WithValue(kBelowHalfway + ".9999"),
+        WithValue("1.7976931348623157e308"),
+        WithValue("1.7976931348623158e308"),
+        WithValue("1.797693134862315807937289714053e308"),
+        WithValue("-9223372036854775809"),
+        WithValue("18446744073709551616"),
+        WithValue("true"),
+        WithValue("false"),
+        WithValue("null"),
+        WithValue("[]"),
+        WithValue("{}"),
+        WithValue("[[],{},[{}]]"),
+        WithValue(R"({"a":[1,"b",null],"c":{"d":false}})"),
+        WithValue(R"("\"\\\/\b\f\n\r\t\u0000\u00e9\uD83D\uDE00")"),
+        WithValue("\"\x7F\""),
+        WithValue("\"\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA9\""),
+        // A zero byte after the value ends the text, as it ends a C string.
+        WithValue("1") + std::string("\0", 1),
+        WithValue("1") + std::string(" \0 trailing", 12),
+    };
+    for (const std::string& body : kept) {
+        CmListAnswer answer = ReadCmListAnswer(body);
+        EXPECT_EQ(answer.fault, AnswerFault::kNone) << body;
+        EXPECT_EQ(answer.entries.size(), 1u) << body;
+    }
+}
+
+// Names and texts count as their escapes decode them, and of two members with one name the
+// later one counts, as a JSON reader keeps an object.
+TEST(ReadCmListAnswer, ReadsMembersAsTheirDecodedNamesAndTheLastOfEachName) {
+    const std::string a = Entry("1.1.1.1:27017", "netfilter", "hkg1");
+    const std::string b = Entry("2.2.2.2:27017", "netfilter", "hkg1");
+    struct Case {
+        std::string body;
+        AnswerFault fault;
+        std::vector<std::string> endpoints;
+    };
+    const Case cases[] = {
+        {R"({"\u0072esponse":{"server\u006cist":[{"endpoint":"1.2.3.4:2701\u0037",)"
+         R"("type":"net\u0066ilter","\u0064c":"hkg1"}],"succes\u0073":true}})",
+         AnswerFault::kNone,
+         {"1.2.3.4:27017"}},
+        {R"({"response":{"success":false,"serverlist":[)" + a + R"(],"success":true}})",
+         AnswerFault::kNone,
+         {"1.1.1.1:27017"}},
+        {R"({"response":{"success":true,"serverlist":[)" + a + R"(],"success":false}})",
+         AnswerFault::kNotSuccess,
+         {}},
+        {R"({"response":{"success":true,"serverlist":[)" + a + R"(],"success":"true"}})",
+         AnswerFault::kNotSuccess,
+         {}},
+        {R"({"response":{"serverlist":[)" + a + R"(],"serverlist":[)" + b + R"(],"success":true}})",
+         AnswerFault::kNone,
+         {"2.2.2.2:27017"}},
+        {R"({"response":{"serverlist":[)" + a + R"(],"serverlist":{},"success":true}})",
+         AnswerFault::kBadShape,
+         {}},
+        {R"({"response":{"serverlist":{},"serverlist":[)" + a + R"(],"success":true}})",
+         AnswerFault::kNone,
+         {"1.1.1.1:27017"}},
+        {R"({"response":{"serverlist":[)" + a + R"(],"success":true},"response":[]})",
+         AnswerFault::kBadShape,
+         {}},
+        {R"({"response":{"serverlist":[)" + a + R"(],"success":true},"response":{}})",
+         AnswerFault::kNotSuccess,
+         {}},
+        {R"({"response":[],"response":{"serverlist":[)" + b + R"(],"success":true}})",
+         AnswerFault::kNone,
+         {"2.2.2.2:27017"}},
+        {R"({"response":{"serverlist":[)" + a +
+             R"(],"success":true},"response":{"success":true,)"
+             R"("serverlist":[)" +
+             b + "," + a + "]}}",
+         AnswerFault::kNone,
+         {"2.2.2.2:27017", "1.1.1.1:27017"}},
+        {WithEntry(R"({"endpoint":"1.2.3.4:27017","type":"netfilter","dc":"hkg1","endpoint":7})"),
+         AnswerFault::kNone,
+         {}},
+        {WithEntry(R"({"endpoint":7,"type":"netfilter","dc":"hkg1","endpoint":"1.2.3.4:27017"})"),
+         AnswerFault::kNone,
+         {"1.2.3.4:27017"}},
+        {WithEntry(R"({"endpoint":"1.2.3.4:27017","type":"udp","dc":"hkg1","type":"netfilter"})"),
+         AnswerFault::kNone,
+         {"1.2.3.4:27017"}},
+        // Members of the same names deeper down are not the answer's.
+        {R"({"x":{"response":{"serverlist":[)" + a + R"(],"success":true}}})",
+         AnswerFault::kBadShape,
+         {}},
+        {R"({"response":{"x":{"serverlist":[)" + a + R"(],"success":true}}})",
+         AnswerFault::kNotSuccess,
+         {}},
+        {R"({"response":{"serverlist":[[)" + a + R"(],{"x":)" + a + R"(}],"success":true}})",
+         AnswerFault::kNone,
+         {}},
+        {WithEntry(R"({"x":{"endpoint":"1.2.3.4:27017","type":"netfilter","dc":"hkg1"}})"),
+         AnswerFault::kNone,
+         {}},
+    };
+    for (const Case& c : cases) {
+        CmListAnswer answer = ReadCmListAnswer(c.body);
+        EXPECT_EQ(answer.fault, c.fault) << c.body;
+        std::vector<std::string> endpoints;
+        for (const CmListEntry& entry : answer.entries) {
+            endpoints.push_back(entry.endpoint);
+        }
+        EXPECT_EQ(endpoints, c.endpoints) << c.body;
+    }
+}
+
 TEST(ReadCmListAnswer, RefusesAnAnswerOverOneMebibyteWhole) {
     std::string padding(kMaxAnswerBytes, ' ');
     std::string body = WithEntry(Entry("1.2.3.4:27017", "netfilter", "hkg1"));

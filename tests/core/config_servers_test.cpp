@@ -11,6 +11,7 @@
 #include "steam/config_rewrite.h"
 #include "steam/config_servers.h"
 #include "text/code_page_936.h"
+#include "two_regions.h"
 
 namespace zandrel::app {
 namespace {
@@ -48,7 +49,7 @@ std::string Utf8(std::string_view codePage936) {
 
 std::string Configured(std::string_view config) {
     const std::optional<steam::ConfigServers> servers = steam::ReadConfigServers(config);
-    return servers ? Utf8(ConfiguredRegion(*servers, BuiltInList())) : "(unreadable)";
+    return servers ? Utf8(ConfiguredRegion(*servers, BuiltInList(), "")) : "(unreadable)";
 }
 
 // Our rewrite of each region, the two Wuxi regions of one datacenter code included, points at
@@ -85,6 +86,8 @@ TEST(ConfiguredRegion, Cases) {
         {"one site on several ports",
          "\"ext1-hkg1.steamserver.net:443\"\n\"cmp2-hkg1.steamserver.net:27017\"\n", "香港"},
         {"Steam's own list of four sites", std::string(kSteamOwnList), ""},
+        {"hosts of two sites and no CM line",
+         "\"ext1-hkg1.steamserver.net:443\"\n\"cmp1-sgp1.steamserver.net:443\"\n", ""},
         {"a CM line that disagrees",
          "\t\t\t\t\"CM\"\t\t\"103.10.124.123:27017\"\n\t\t\t\t\text1-hkg1.steamserver.net:443\n",
          ""},
@@ -111,6 +114,41 @@ TEST(ConfiguredRegion, Cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Configured(c.config), c.region);
+    }
+}
+
+// Rows that tie (one host, shared addresses): the one launched is pointed at when it is one of
+// them; otherwise the first, or the one whose addresses alone the "CM" line holds.
+TEST(ConfiguredRegion, TiesGoToTheRegionLaunched) {
+    struct Case {
+        const char* name;
+        std::string config;
+        const char* launched;  // UTF-8
+        const char* region;    // UTF-8; "" for none
+    };
+    const std::string rewriteOfSecond =
+        "\t\t\t\t\"CM\"\t\t\"103.28.54.181:27017;103.28.54.165:27018\"\n"
+        "\t\t\t\t\text1-hkg1.steamserver.net:443\n";
+    const Case cases[] = {
+        {"our rewrite of the second, launched", rewriteOfSecond, "香港备用", "香港备用"},
+        {"the shared host alone, second launched", "\t\t\t\t\text1-hkg1.steamserver.net:443\n",
+         "香港备用", "香港备用"},
+        {"the shared host alone, another launched", "\t\t\t\t\text1-hkg1.steamserver.net:443\n",
+         "新加坡", "香港"},
+        {"a shared address alone, second launched", "\"CM\"\t\"103.28.54.165:27017\"\n", "香港备用",
+         "香港备用"},
+        {"a shared address alone, none launched", "\"CM\"\t\"103.28.54.165:27017\"\n", "", "香港"},
+        {"an address of the first alone, second launched", "\"CM\"\t\"103.28.54.170:27017\"\n",
+         "香港备用", "香港"},
+        {"the second's rewrite, first launched", rewriteOfSecond, "香港", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<steam::ConfigServers> servers = steam::ReadConfigServers(c.config);
+        ASSERT_TRUE(servers.has_value());
+        EXPECT_EQ(Utf8(ConfiguredRegion(*servers, test_support::TwoHongKongRows(),
+                                        text::Utf8ToCodePage936(c.launched).value_or("?"))),
+                  c.region);
     }
 }
 

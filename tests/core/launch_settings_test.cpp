@@ -235,6 +235,8 @@ TEST(LaunchSettings, StoredLaunchTakesOnlyACalendarTime) {
         {kHongKong, "2026-12-21 09:60:00", false},
         {kHongKong, "2026-12-21 9:30:00", false},
         {kHongKong, "2026-12-21T09:30:00", false},
+        {kHongKong, "2026-12-21 09.30:00", false},
+        {kHongKong, "2026-12-21 09:30.00", false},
         {kHongKong, "2026-12-21 09:30:000", false},
         {kHongKong, "09:30:00", false},
         {kHongKong, "2026-12-21 09:30", false},

@@ -30,7 +30,7 @@ class LastConnectionTexts : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(LastConnectionTexts, NamesTheSiteAndTheTime) {
     const TextCase& c = GetParam();
-    EXPECT_EQ(Utf8(LastConnectionText(c.last, TwoRegions())), c.text);
+    EXPECT_EQ(Utf8(LastConnectionText(c.last, TwoRegions(), "")), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

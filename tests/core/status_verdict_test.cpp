@@ -6,7 +6,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/status/site_naming.h"
+#include "data/server_catalogue.h"
 #include "text/code_page_936.h"
 #include "two_regions.h"
 
@@ -15,6 +19,12 @@ namespace {
 
 using test_support::TwoRegions;
 using test_support::Utf8;
+
+IniDocument BuiltInList() {
+    IniDocument catalogue;
+    EXPECT_TRUE(catalogue.LoadText(data::kCatalogueText));
+    return catalogue;
+}
 
 std::string CodePage936(std::string_view utf8) {
     return text::Utf8ToCodePage936(utf8).value_or("(not code page 936)");
@@ -61,6 +71,7 @@ struct VerdictCase {
     const char* verdict;                           // UTF-8
     const char* last;                              // UTF-8
     steam::LogAccess access = steam::LogAccess::kRead;
+    bool cutShort = false;  // what was read of the log does not reach back to the launch
 };
 
 void PrintTo(const VerdictCase& c, std::ostream* out) {
@@ -74,7 +85,7 @@ class VerdictCases : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(VerdictCases, SaysWhetherTheSwitchTook) {
     const VerdictCase& c = GetParam();
-    steam::SteamLog log{.access = c.access, .history = {}};
+    steam::SteamLog log{.access = c.access, .history = {}, .cutShort = c.cutShort};
     if (c.access == steam::LogAccess::kRead) {
         log.history = steam::ReadConnectionHistory(c.log, true);
     }
@@ -106,8 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LoggedRun("2026-12-20 21:08:27", "cmp2-sgp1") +
                         LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
                     kHongKongAt9, "已生效：Steam 连接了 香港 · 12-21 09:30", ""},
-        VerdictCase{"StampEqualToTheLaunchCounts", LoggedRun("2026-12-21 09:00:00", "ext1-hkg1"),
-                    kHongKongAt9, "已生效：Steam 连接了 香港 · 12-21 09:00", ""},
+        // A completion in the launch's own second is the old Steam's: the new one cannot
+        // connect within its first second.
+        VerdictCase{"StampInTheLaunchsSecondIsTheOldSteams",
+                    LoggedRun("2026-12-21 09:00:00", "ext1-hkg1") +
+                        LoggedRun("2026-12-21 09:00:07", "cmp1-sgp1"),
+                    kHongKongAt9, "未生效：Steam 连接了 新加坡 · 12-21 09:00", ""},
         VerdictCase{"TookNotSignedIn", LoggedRun("2026-12-21 09:30:05", "ext1-hkg1", false),
                     kHongKongAt9, "已生效：Steam 连接了 香港（未登录）· 12-21 09:30", ""},
         VerdictCase{"NotTaken", LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1"), kHongKongAt9,
@@ -150,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"NoLaunchElsewhere",
                     LoggedRun("2026-12-21 09:30:05", "ext1-hkg1") + std::string(kElsewhere),
                     std::nullopt, "", "Steam 在别处登录，已断开 · 12-21 23:40"},
+        // A new connection ends the sign-in ended elsewhere, signed in or not.
+        VerdictCase{"ElsewhereThenConnectedNotSignedIn",
+                    LoggedRun("2026-12-21 09:30:05", "ext1-hkg1") + std::string(kElsewhere) +
+                        LoggedRun("2026-12-22 08:00:00", "cmp1-sgp1", false),
+                    std::nullopt, "", "Steam 上次连接：新加坡（未登录）· 12-22 08:00"},
         // Dropped, then connected again: the new connection is not dropped.
         VerdictCase{"DroppedThenConnectedAgain",
                     LoggedRun("2026-12-21 09:30:05", "ext1-hkg1") + std::string(kDropped) +
@@ -165,15 +185,202 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"MoreThanADayAhead", LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
                     data::RememberedLaunch{"香港", "2026-12-22 10:00:01"}, "",
                     "Steam 上次连接：香港 · 12-21 09:30"},
-        VerdictCase{"ADayAheadStillCounts", LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
-                    data::RememberedLaunch{"香港", "2026-12-22 10:00:00"},
-                    "已选 香港：Steam 还没有连接", "Steam 上次连接：香港 · 12-21 09:30"},
+        // A launch later than now: the clock was set back since (or summer time ended), so
+        // the log's stamps cannot be set against it.
+        VerdictCase{"ClockSetBackSinceTheLaunch", LoggedRun("2026-12-21 09:45:00", "ext1-hkg1"),
+                    data::RememberedLaunch{"香港", "2026-12-21 10:30:00"}, "",
+                    "Steam 上次连接：香港 · 12-21 09:45"},
+        VerdictCase{"ASecondAhead", LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
+                    data::RememberedLaunch{"香港", "2026-12-21 10:00:01"}, "",
+                    "Steam 上次连接：香港 · 12-21 09:30"},
+        // A launch in this very second counts; what completed in it is the old Steam's.
+        VerdictCase{"LaunchedThisSecond", LoggedRun("2026-12-21 10:00:00", "ext1-hkg1"),
+                    data::RememberedLaunch{"香港", "2026-12-21 10:00:00"},
+                    "已选 香港：Steam 还没有连接", "Steam 上次连接：香港 · 12-21 10:00"},
+        // What was read does not reach back to the launch: an earlier connection after it
+        // may be unread, so there is no verdict.
+        VerdictCase{"ReadDoesNotReachTheLaunch", LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1"),
+                    kHongKongAt9, "", "Steam 上次连接：新加坡 · 12-21 09:30",
+                    steam::LogAccess::kRead, true},
         // Nothing read: the reason alone, no verdict.
         VerdictCase{"NoSteamPath", "", kHongKongAt9, "", "未找到 Steam",
                     steam::LogAccess::kNoSteamPath},
         VerdictCase{"Unreadable", "", kHongKongAt9, "", "无法读取 Steam 的连接记录",
                     steam::LogAccess::kUnreadable}),
     [](const testing::TestParamInfo<VerdictCase>& param) { return std::string(param.param.name); });
+
+// The status line for `log` after a launch of `launched` (UTF-8) at 12-21 09:00, an hour
+// before now.
+StatusLines StatusAfterALaunch(const std::string& log,
+                               std::string_view launched,
+                               const IniDocument& list) {
+    const steam::SteamLog read{.access = steam::LogAccess::kRead,
+                               .history = steam::ReadConnectionHistory(log, true)};
+    const StatusFacts facts{
+        .log = &read,
+        .launch = data::RememberedLaunch{CodePage936(launched), "2026-12-21 09:00:00"},
+        .now = std::string(kNow)};
+    return ComposeStatus(facts, list);
+}
+
+// Where regions of the list tie for a connection, the one launched is named: the switch took.
+TEST(StatusVerdict, TiesGoToTheRegionLaunched) {
+    struct Case {
+        const char* name;
+        IniDocument (*list)();
+        const char* launched;  // UTF-8
+        std::string log;
+        const char* text;  // UTF-8
+    };
+    const Case cases[] = {
+        // Both Wuxi regions carry sha2; the address is in neither list.
+        {"a shared code", BuiltInList, "江苏无锡电信",
+         LoggedRun("2026-12-21 09:30:05", "cm2-ct-sha2"),
+         "已生效：Steam 连接了 江苏无锡电信 · 12-21 09:30"},
+        {"a shared code, the other launched", BuiltInList, "江苏无锡联通",
+         LoggedRun("2026-12-21 09:30:05", "cm2-ct-sha2"),
+         "已生效：Steam 连接了 江苏无锡联通 · 12-21 09:30"},
+        // A shared address, and the host both rows name; the last connection, a later one to
+        // the same server, is named alike.
+        {"a shared address", test_support::TwoHongKongRows, "香港备用",
+         LoggedRun("2026-12-21 09:30:05", "103.28.54.165") +
+             LoggedRun("2026-12-21 09:40:00", "ext1-hkg1"),
+         "已生效：Steam 连接了 香港备用 · 12-21 09:30\r\nSteam 上次连接：香港备用 · 12-21 09:40"},
+        // No tie: an address of Singapore's list names Singapore.
+        {"no tie", test_support::TwoRegions, "香港",
+         LoggedRun("2026-12-21 09:30:05", "103.10.124.123"),
+         "未生效：Steam 连接了 新加坡 · 12-21 09:30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8(StatusAfterALaunch(c.log, c.launched, c.list()).Text()), c.text);
+    }
+}
+
+// Steam's directory before an attempt at `stamp`: it answered, or its call failed.
+std::string Directory(std::string_view stamp, bool answered) {
+    return "[" + std::string(stamp) +
+           (answered ? "] GetCMListForConnect -- got 16 Netfilter CMs and 344 WebSocket CMs\r\n"
+                     : "] GetCMListForConnect -- web API call failed (status = 0)\r\n");
+}
+
+constexpr std::string_view kDirectoryTip =
+    "Steam 每次连接前会向 Steam 目录索取服务器；这次目录应答了，Steam 从中选了测得最快的服务器，"
+    "没有用配置文件中的列表。只有目录没有应答时，Steam 才用配置文件中的列表。";
+constexpr std::string_view kCachedListTip =
+    "这次 Steam 没有从 Steam 目录取得服务器，用了配置文件中的列表。";
+
+// Where the judged attempt took its servers: on the second line when it is free and the
+// cause is news, after the text in the tip whenever it is known.
+TEST(StatusVerdict, TellsWhereTheAttemptTookItsServers) {
+    struct Case {
+        const char* name;
+        std::string log;
+        std::string text;  // UTF-8
+        std::string tip;   // UTF-8
+    };
+    const std::string took = "已生效：Steam 连接了 香港 · 12-21 09:30";
+    const std::string notTaken = "未生效：Steam 连接了 新加坡 · 12-21 09:30";
+    const Case cases[] = {
+        {"not taken, the directory's servers",
+         Directory("2026-12-21 09:30:00", true) + LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1"),
+         notTaken + "\r\n原因：Steam 改用了目录给的服务器",
+         notTaken + "\r\n原因：Steam 改用了目录给的服务器\r\n" + std::string(kDirectoryTip) +
+             "\r\n12-21 09:30  新加坡"},
+        {"taken, the cached list",
+         Directory("2026-12-21 09:30:00", false) + LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
+         took + "\r\nSteam 用了配置文件中的服务器",
+         took + "\r\nSteam 用了配置文件中的服务器\r\n" + std::string(kCachedListTip) +
+             "\r\n12-21 09:30  香港"},
+        // Steam's own choice happened to be the region: no second line.
+        {"taken, the directory's servers",
+         Directory("2026-12-21 09:30:00", true) + LoggedRun("2026-12-21 09:30:05", "ext1-hkg1"),
+         took, took + "\r\n" + std::string(kDirectoryTip) + "\r\n12-21 09:30  香港"},
+        {"not taken, the cached list",
+         Directory("2026-12-21 09:30:00", false) + LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1"),
+         notTaken, notTaken + "\r\n" + std::string(kCachedListTip) + "\r\n12-21 09:30  新加坡"},
+        {"not known", LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1"), notTaken,
+         notTaken + "\r\n12-21 09:30  新加坡"},
+        // The directory answered a later attempt only: the judged one's cause is not known.
+        {"a later attempt's outcome",
+         LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1") + std::string(kDropped) +
+             Directory("2026-12-21 09:51:00", true) + LoggedRun("2026-12-21 09:51:00", "cmp1-sgp1"),
+         notTaken + "\r\nSteam 上次连接：新加坡 · 12-21 09:51",
+         notTaken + "\r\nSteam 上次连接：新加坡 · 12-21 09:51\r\n12-21 09:51  新加坡\r\n12-21 "
+                    "09:30  新加坡"},
+        // The second line tells of a later connection, or of the drop: the cause is the tip's.
+        {"a later connection",
+         Directory("2026-12-21 09:30:00", true) + LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1") +
+             std::string(kDropped) + LoggedRun("2026-12-21 09:51:00", "ext1-hkg1"),
+         notTaken + "\r\nSteam 上次连接：香港 · 12-21 09:51",
+         notTaken + "\r\nSteam 上次连接：香港 · 12-21 09:51\r\n" + std::string(kDirectoryTip) +
+             "\r\n12-21 09:51  香港\r\n12-21 09:30  新加坡"},
+        {"dropped since",
+         Directory("2026-12-21 09:30:00", false) + LoggedRun("2026-12-21 09:30:05", "ext1-hkg1") +
+             std::string(kDropped),
+         took + "\r\nSteam 上次连接：香港 · 12-21 09:30，已断开",
+         took + "\r\nSteam 上次连接：香港 · 12-21 09:30，已断开\r\n" + std::string(kCachedListTip) +
+             "\r\n12-21 09:30  香港"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StatusLines lines = StatusAfterALaunch(c.log, "香港", TwoRegions());
+        EXPECT_EQ(Utf8(lines.Text()), c.text);
+        EXPECT_EQ(Utf8(lines.tip), c.tip);
+    }
+}
+
+// Steam's own figures of the regions: a line for the tip of each listed region's figure, the
+// host named as the status line names it (the launched region where rows tie); none for a
+// site not listed.
+TEST(StatusVerdict, SteamsOwnFiguresOfTheRegions) {
+    struct Case {
+        const char* name;
+        IniDocument (*list)();
+        const char* launched;                                      // UTF-8
+        std::vector<std::pair<std::string, std::string>> figures;  // UTF-8
+    };
+    const std::string log =
+        "[2026-12-20 21:08:19] [Connecting, 0, 0] [U:1:0] PingWebSocketCM() "
+        "(ext1-hkg1.steamserver.net:443) results: 35.4896ms + load 42.0000\r\n"
+        "[2026-12-20 21:08:19] [Connecting, 0, 0] [U:1:0] PingWebSocketCM() "
+        "(cmp1-ord1.steamserver.net:443) results: 12.0ms + load 42.0000\r\n"
+        "[2026-12-20 21:49:21] [Connecting, 4, 0] [U:1:1000001] Existing WebSocket ping data "
+        "(cmp1-sgp1.steamserver.net:443) results: 63.5138ms + load 49.0000 (26164 seconds "
+        "ago)\r\n";
+    const Case cases[] = {
+        {"two regions",
+         test_support::TwoRegions,
+         "香港",
+         {{"香港", "Steam 测得 35 ms · 12-20 21:08"},
+          {"新加坡", "Steam 测得 64 ms · 12-20 14:33"}}},
+        {"rows that tie, the second launched",
+         test_support::TwoHongKongRows,
+         "香港备用",
+         {{"香港备用", "Steam 测得 35 ms · 12-20 21:08"}}},
+        {"rows that tie, none of them launched",
+         test_support::TwoHongKongRows,
+         "新加坡",
+         {{"香港", "Steam 测得 35 ms · 12-20 21:08"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IniDocument list = c.list();
+        const SiteNamer namer(list);
+        const steam::SteamLog read{.access = steam::LogAccess::kRead,
+                                   .history = steam::ReadConnectionHistory(
+                                       log, true, namer.PingSitesOf(CodePage936(c.launched)))};
+        const StatusFacts facts{
+            .log = &read,
+            .launch = data::RememberedLaunch{CodePage936(c.launched), "2026-12-21 09:00:00"},
+            .now = std::string(kNow)};
+        std::vector<std::pair<std::string, std::string>> figures;
+        for (const auto& [region, figure] : ComposeStatus(facts, list).figureTips) {
+            figures.emplace_back(Utf8(region), Utf8(figure));
+        }
+        EXPECT_EQ(figures, c.figures);
+    }
+}
 
 // The tip: the whole text, then the last five connections, newest first.
 TEST(StatusTip, ListsTheLastFiveConnectionsNewestFirst) {

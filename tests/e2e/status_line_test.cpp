@@ -14,16 +14,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../core/failed_reconnects.h"
 #include "default_face.h"
 #include "driver/driver.h"
-#include "files/unique_handle.h"
 #include "main_window_fixture.h"
+#include "server_list_file.h"
 #include "support/held_file.h"
 #include "support/sparse_file.h"
 #include "support/steam_processes.h"
@@ -62,6 +64,9 @@ RECT ClientRect(HWND window) {
     return rect;
 }
 
+// The colour the list draws the mark in on a row that is not selected with the focus.
+constexpr COLORREF kMarkColour = RGB(0x1E, 0x8C, 0x3A);
+
 class StatusLineJourney : public MainWindowFixture {
   protected:
     void SetUp() override {
@@ -89,6 +94,45 @@ class StatusLineJourney : public MainWindowFixture {
     // Another window takes the activation for a moment, then the main window gets it back.
     void Reactivate() const { ASSERT_TRUE(e2e::Reactivate(window)); }
 
+    // The tip shown while the mouse rests on `clientPoint` of `control` (empty when none comes
+    // within `timeoutMs`), after the mouse has left the window's controls and any tip is gone.
+    [[nodiscard]] std::wstring TipAt(HWND control,
+                                     POINT clientPoint,
+                                     DWORD timeoutMs = kDefaultTimeoutMs) const {
+        MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
+        WaitUntil([&] { return TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW).empty(); });
+        MoveMouse(ClientToScreenPoint(control, clientPoint));
+        std::wstring tip;
+        WaitUntil(
+            [&] {
+                const std::vector<HWND> tips =
+                    TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW);
+                tip = tips.empty() ? std::wstring() : WindowText(tips.front());
+                return !tip.empty();
+            },
+            timeoutMs);
+        return tip;
+    }
+
+    // Logs as Steam may leave them, and what the status line then says.
+    struct LogCase {
+        const char* name;
+        std::string log;       // the current file
+        std::string previous;  // the rotated-out part
+        std::wstring text;
+    };
+
+    // Writes each case's logs, activates the window again and waits for the case's text.
+    void ExpectTexts(const std::vector<LogCase>& cases) const {
+        for (const LogCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(steam.WriteFile(kLog, c.log));
+            ASSERT_TRUE(steam.WriteFile(kPreviousLog, c.previous));
+            ASSERT_NO_FATAL_FAILURE(Reactivate());
+            EXPECT_TRUE(StatusBecomes(c.text));
+        }
+    }
+
     void ExpectNoBox() const {
         EXPECT_TRUE(TopLevelWindows(program->ProcessId(), L"#32770").empty()) << "a box is shown";
     }
@@ -109,6 +153,34 @@ class StatusLineJourney : public MainWindowFixture {
         EXPECT_NEAR(line.right - line.left, ::MulDiv(250, dpi, 96), 1);
     }
 
+    // True when the mark's space of `row` shows the mark's colour somewhere.
+    [[nodiscard]] bool RowShowsMark(int row) const {
+        const std::optional<RECT> slot = RemoteListView(list).RowRect(row, LVIR_ICON);
+        const std::optional<RECT> bounds = RemoteListView(list).RowRect(row, LVIR_BOUNDS);
+        if (!slot || !bounds) {
+            return false;
+        }
+        for (LONG y = bounds->top; y < bounds->bottom; ++y) {
+            for (LONG x = slot->left; x < slot->right; ++x) {
+                if (ScreenPixel(list, POINT{x, y}) == kMarkColour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The rows that show the mark.
+    [[nodiscard]] std::vector<int> MarkedRows() const {
+        std::vector<int> marked;
+        for (int row = 1; row <= RemoteListView(list).RowCount(); ++row) {
+            if (RowShowsMark(row)) {
+                marked.push_back(row);
+            }
+        }
+        return marked;
+    }
+
     test_support::SteamRegistryGuard registry;
     ScratchFolder steam;
 };
@@ -120,13 +192,7 @@ TEST_F(StatusLineJourney, ShowsWhereSteamLastConnected) {
     EXPECT_TRUE(StatusBecomes(kHongKongText));
     ExpectInPlace();
 
-    struct Case {
-        const char* name;
-        std::string log;       // the current file
-        std::string previous;  // the rotated-out part
-        std::wstring text;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<LogCase> cases = {
         // By address, no sign-in, a stamp of time only.
         {"address, not signed in",
          "[07:02:09] Connect() starting connection (eNetQOSLevelHigh, 45.121.184.21:27017, TCP)\r\n"
@@ -155,13 +221,7 @@ TEST_F(StatusLineJourney, ShowsWhereSteamLastConnected) {
          "ext1-hkg1.steamserver.net:443, WebSocket)\r\n",
          "", kNoRecordText},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(steam.WriteFile(kLog, c.log));
-        ASSERT_TRUE(steam.WriteFile(kPreviousLog, c.previous));
-        ASSERT_NO_FATAL_FAILURE(Reactivate());
-        EXPECT_TRUE(StatusBecomes(c.text));
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTexts(cases));
 
     // No Steam folder in the registry.
     ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
@@ -246,16 +306,7 @@ TEST_F(StatusLineJourney, LogHeldByAnotherProcess) {
 TEST_F(StatusLineJourney, BigLog) {
     const std::wstring path = steam.File(kLog);
     ASSERT_TRUE(test_support::MakeSparseFile(path, std::uint64_t{6} << 30));
-    {
-        const files::UniqueHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr,
-                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                                     nullptr));
-        ASSERT_TRUE(file.Valid());
-        const std::string tail = std::string("\r\n").append(kHongKongRun);
-        DWORD written = 0;
-        ASSERT_TRUE(::WriteFile(file.Get(), tail.data(), static_cast<DWORD>(tail.size()), &written,
-                                nullptr));
-    }
+    ASSERT_TRUE(test_support::AppendToFile(path, std::string("\r\n").append(kHongKongRun)));
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(StatusBecomes(kHongKongText));
     ExpectNoBox();
@@ -424,6 +475,57 @@ TEST_F(StatusLineJourney, DrawsEachLineInItsPlace) {
     }
 }
 
+// A run of Steam to `host` (a CM host's first label) at `address`, signed in, at `stamp`.
+std::string SignedInRun(std::string_view stamp, std::string_view host, std::string_view address) {
+    const std::string at = "[" + std::string(stamp) + "] ";
+    return at + "Connect() starting connection (eNetQOSLevelHigh, " + std::string(host) +
+           ".steamserver.net:443, WebSocket)\r\n" + at + "ConnectionCompleted() (" +
+           std::string(address) + ", WebSocket)\r\n" + at +
+           "[Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : processing complete\r\n";
+}
+
+// A launch of Hong Kong at 12-21 09:00: the first connection after it is judged wherever it
+// lies in the logs, before the last MiB of the current one or in the previous one; a launch
+// that the logs read do not reach back to gets no verdict.
+TEST_F(StatusLineJourney, VerdictJudgesTheFirstConnectionAfterTheLaunch) {
+    const std::string hongKong =
+        std::string("[2026-12-21 08:59:00] Client version: 1\r\n") +
+        SignedInRun("2026-12-21 09:30:00", "ext1-hkg1", "103.28.54.165:443");
+    const std::string dropped =
+        "[2026-12-22 10:05:00] [Logged On, 4, 7] [U:1:1] ConnectionDisconnected('Disconnected By "
+        "Remote Host') : 'Failure' (103.10.124.123:443, WebSocket)\r\n";
+    const std::vector<LogCase> cases = {
+        {"the previous log holds the launch's connection",
+         SignedInRun("2026-12-23 10:00:00", "ext2-sgp1", "103.10.124.123:443"), hongKong,
+         L"已生效：Steam 连接了 香港 · 12-21 09:30\r\nSteam 上次连接：新加坡 · 12-23 10:00"},
+        {"one log of 1.2 MB",
+         hongKong + test_support::FailedReconnects("2026-12-21 12:00:00", 1200 << 10) +
+             SignedInRun("2026-12-22 10:00:00", "ext2-sgp1", "103.10.124.123:443"),
+         "", L"已生效：Steam 连接了 香港 · 12-21 09:30\r\nSteam 上次连接：新加坡 · 12-22 10:00"},
+        {"a connection, then 1.2 MB of failed attempts; the previous log before the launch",
+         SignedInRun("2026-12-22 10:00:00", "ext2-sgp1", "103.10.124.123:443") + dropped +
+             test_support::FailedReconnects("2026-12-22 10:05:11", 1200 << 10),
+         SignedInRun("2026-12-20 21:08:27", "ext1-hkg1", "103.28.54.165:443"),
+         L"未生效：Steam 连接了 新加坡 · 12-22 10:00\r\nSteam 上次连接：新加坡 · 12-22 "
+         L"10:00，已断开"},
+    };
+    ASSERT_NO_FATAL_FAILURE(Start("[Launch]\r\nregion=香港\r\ntime=2026-12-21 09:00:00\r\n"));
+    ASSERT_NO_FATAL_FAILURE(ExpectTexts(cases));
+
+    // 64 MB of the log after the launch: what is read of it does not reach the launch, so there
+    // is no verdict, only the last connection.
+    const std::wstring path = steam.File(kLog);
+    ASSERT_TRUE(test_support::MakeSparseFile(path, std::uint64_t{64} << 20));
+    ASSERT_TRUE(test_support::AppendToFile(
+        path, "\r\n" + SignedInRun("2026-12-22 10:00:00", "ext2-sgp1", "103.10.124.123:443")));
+    ASSERT_TRUE(steam.WriteFile(kPreviousLog, hongKong));
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    EXPECT_TRUE(StatusBecomes(L"Steam 上次连接：新加坡 · 12-22 10:00"));
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
 // --- The launch's steps: each box of a step comes while the launch is at that step.
 
 class LaunchSteps : public StatusLineJourney {
@@ -507,8 +609,34 @@ TEST_F(LaunchSteps, StartingSteam) {
 
 // --- After a launch: the verdict on it, and the mark of the region config.vdf points at.
 
-// The colour the list draws the mark in on a row that is not selected with the focus.
-constexpr COLORREF kMarkColour = RGB(0x1E, 0x8C, 0x3A);
+// The local time "YYYY-MM-DD hh:mm:ss" `seconds` after `stamp` (before it for a negative
+// count; by Windows' own calendar); empty when `stamp` is no such time.
+std::string SecondsLater(const std::string& stamp, long long seconds) {
+    SYSTEMTIME parts{};
+    FILETIME time{};
+    if (std::sscanf(stamp.c_str(), "%4hu-%2hu-%2hu %2hu:%2hu:%2hu", &parts.wYear, &parts.wMonth,
+                    &parts.wDay, &parts.wHour, &parts.wMinute, &parts.wSecond) != 6 ||
+        !::SystemTimeToFileTime(&parts, &time)) {
+        return {};
+    }
+    ULARGE_INTEGER ticks{};
+    ticks.LowPart = time.dwLowDateTime;
+    ticks.HighPart = time.dwHighDateTime;
+    ticks.QuadPart += static_cast<ULONGLONG>(seconds * 10'000'000);  // in 100 ns
+    time.dwLowDateTime = ticks.LowPart;
+    time.dwHighDateTime = ticks.HighPart;
+    if (!::FileTimeToSystemTime(&time, &parts)) {
+        return {};
+    }
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", parts.wYear, parts.wMonth,
+                  parts.wDay, parts.wHour, parts.wMinute, parts.wSecond);
+    return text;
+}
+
+// The tip of a figure that reads 不可达 (in the test prefixes zandrel.exe measures nothing).
+constexpr wchar_t kUnreachableMeaning[] =
+    L"不可达：连接被拒绝、无法到达，或对方不是 Steam 连接服务器";
 
 // Steam's own list of WebSocket CMs of several sites, as the client writes it back.
 constexpr std::string_view kSteamOwnConfig =
@@ -522,53 +650,35 @@ constexpr std::string_view kSteamOwnConfig =
 
 class AfterALaunch : public LaunchSteps {
   protected:
-    // True when the mark's space of `row` shows the mark's colour somewhere.
-    [[nodiscard]] bool RowShowsMark(int row) const {
-        const std::optional<RECT> slot = RemoteListView(list).RowRect(row, LVIR_ICON);
-        const std::optional<RECT> bounds = RemoteListView(list).RowRect(row, LVIR_BOUNDS);
-        if (!slot || !bounds) {
-            return false;
-        }
-        for (LONG y = bounds->top; y < bounds->bottom; ++y) {
-            for (LONG x = slot->left; x < slot->right; ++x) {
-                if (ScreenPixel(list, POINT{x, y}) == kMarkColour) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-    // The rows that show the mark.
-    [[nodiscard]] std::vector<int> MarkedRows() const {
-        std::vector<int> marked;
-        for (int row = 1; row <= RemoteListView(list).RowCount(); ++row) {
-            if (RowShowsMark(row)) {
-                marked.push_back(row);
-            }
-        }
-        return marked;
-    }
-
     // The tip shown while the mouse rests on `row`'s name.
     [[nodiscard]] std::wstring RowTip(int row) const {
-        MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
-        WaitUntil([&] { return TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW).empty(); });
         const std::optional<POINT> centre = RemoteListView(list).RowCentre(row);
         if (!centre) {
             return L"(no row)";
         }
-        MoveMouse(ClientToScreenPoint(list, POINT{centre->x / 2, centre->y}));
-        std::wstring tip;
-        WaitUntil(
-            [&] {
-                const std::vector<HWND> tips =
-                    TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW);
-                tip = tips.empty() ? std::wstring() : WindowText(tips.front());
-                return !tip.empty();
-            },
-            3000);
-        return tip;
+        return TipAt(list, POINT{centre->x / 2, centre->y}, 3000);
+    }
+
+    // The tip of `row`'s figure once the row is measured.
+    [[nodiscard]] std::wstring FigureTip(int row) const {
+        RemoteListView rows(list);
+        const std::optional<RECT> bounds = rows.RowRect(row);
+        if (!bounds || !WaitUntil([&] { return rows.CellText(row, 2).starts_with(L"不可达"); })) {
+            return L"(not measured)";
+        }
+        return TipAt(list, POINT{bounds->right - 12, (bounds->top + bounds->bottom) / 2});
+    }
+
+    // Launches Hong Kong, waits for the program to end, and gives the launch time that it
+    // stored, "YYYY-MM-DD hh:mm:ss".
+    void LaunchAndReadItsTime(std::string& stored) const {
+        ASSERT_NO_FATAL_FAILURE(LaunchHongKong());
+        ASSERT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+        const std::optional<std::string> settings = folder.ReadFile(kSettingsFile);
+        ASSERT_TRUE(settings.has_value());
+        const size_t at = settings->find("\r\ntime=");
+        ASSERT_NE(at, std::string::npos) << *settings;
+        stored = settings->substr(at + 7, 19);
     }
 };
 
@@ -576,17 +686,17 @@ class AfterALaunch : public LaunchSteps {
 // next start says the switch took and marks Hong Kong, which config.vdf now points at. A
 // connection elsewhere says it did not take; Steam's own list written back leaves no mark.
 TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
-    ASSERT_NO_FATAL_FAILURE(LaunchHongKong());
-    ASSERT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
-    const std::optional<std::string> settings = folder.ReadFile(kSettingsFile);
-    ASSERT_TRUE(settings.has_value());
-    const size_t at = settings->find("\r\ntime=");
-    ASSERT_NE(at, std::string::npos) << *settings;
-    const std::string launched = settings->substr(at + 7, 19);  // "YYYY-MM-DD hh:mm:ss"
+    std::string stored;
+    ASSERT_NO_FATAL_FAILURE(LaunchAndReadItsTime(stored));
+    // Steam connects to Hong Kong a second after the launch. The completion to Singapore in
+    // the launch's own second is the old Steam's, and says nothing.
+    const std::string launched = SecondsLater(stored, 1);
+    ASSERT_FALSE(launched.empty()) << stored;
     const std::wstring shortStamp(launched.begin() + 5, launched.begin() + 16);
 
-    // Steam connects to Hong Kong at the moment of the launch (not earlier: it counts).
-    const std::string run = "[" + launched +
+    const std::string oldSteams =
+        "[" + stored + "] ConnectionCompleted() (103.10.124.123:27017, TCP)\r\n";
+    const std::string run = oldSteams + "[" + launched +
                             "] Connect() starting connection (eNetQOSLevelHigh, "
                             "ext1-hkg1.steamserver.net:443, WebSocket)\r\n"
                             "[" +
@@ -722,6 +832,105 @@ TEST_F(StatusLineJourney, TheMarkShowsInEveryStateOfItsRow) {
                            << " on " << under;
     }
     EXPECT_EQ(rows.CellText(3), L"香港");
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// A server list with two rows of Hong Kong that share the CM host and an address, and a
+// launch of the second: Steam's connection to that host after it names the second, the switch
+// took, and the mark goes on the second, which config.vdf points at.
+TEST_F(StatusLineJourney, TiedRowsNameTheOneLaunched) {
+    ASSERT_TRUE(folder.WriteFile(
+        kServerFile, ServerFile({{L"香港", "103.28.54.165:27017", "ext1-hkg1.steamserver.net:443"},
+                                 {L"香港备用", "103.28.54.181:27017;103.28.54.165:27018",
+                                  "ext1-hkg1.steamserver.net:443"}},
+                                false)));
+    ASSERT_TRUE(steam.CreateFolder(L"config"));
+    ASSERT_TRUE(steam.WriteFile(L"config\\config.vdf",
+                                "\t\t\t\t\"CM\"\t\t\"103.28.54.181:27017;103.28.54.165:27018\"\r\n"
+                                "\t\t\t\t\t\"ext1-hkg1.steamserver.net:443\"\r\n"));
+    ASSERT_TRUE(steam.WriteFile(
+        kLog,
+        "[2026-12-21 09:30:05] Connect() starting connection (eNetQOSLevelHigh, "
+        "ext1-hkg1.steamserver.net:443, WebSocket)\r\n"
+        "[2026-12-21 09:30:05] ConnectionCompleted() (103.28.54.165:443, WebSocket)\r\n"
+        "[2026-12-21 09:30:06] [Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : "
+        "processing complete\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Start("[Launch]\r\nregion=香港备用\r\ntime=2026-12-21 09:00:00\r\n"));
+    EXPECT_TRUE(StatusBecomes(L"已生效：Steam 连接了 香港备用 · 12-21 09:30"));
+    RemoteListView rows(list);
+    ASSERT_TRUE(WaitUntil([&] { return rows.RowCount() == 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return MarkedRows() == std::vector<int>{2}; }));
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// After a launch for Hong Kong Steam asks its directory for servers before it connects.
+// Where the directory answers, Steam takes a server of the answer (here Singapore): the switch
+// did not take, the second line says why, and the status line's tip explains it. Where the
+// call fails, Steam takes the list of config.vdf that the launch rewrote: the switch took.
+TEST_F(AfterALaunch, TheNextStartTellsWhereSteamTookItsServers) {
+    std::string stored;
+    ASSERT_NO_FATAL_FAILURE(LaunchAndReadItsTime(stored));
+    const std::string launched = SecondsLater(stored, 1);
+    ASSERT_FALSE(launched.empty()) << stored;
+    const std::wstring shortStamp(launched.begin() + 5, launched.begin() + 16);
+    const std::string at = "[" + launched + "] ";
+    auto connection = [&](std::string_view host, std::string_view address) {
+        return at +
+               "[Connecting, 0, 11] [U:1:0] Connect() starting connection (eNetQOSLevelHigh, " +
+               std::string(host) + ", WebSocket)\r\n" + at +
+               "[Connecting, 0, 11] [U:1:0] ConnectionCompleted() (" + std::string(address) +
+               ", WebSocket)\r\n" + at +
+               "[Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : processing complete\r\n";
+    };
+    const std::string asked = at +
+                              "CCMInterface::YieldingConnect -- calling "
+                              "ISteamDirectory/GetCMListForConnect/?cellid=33&qoslevel=3\r\n";
+
+    // The directory answers.
+    ASSERT_TRUE(test_support::AppendToFile(
+        steam.File(kLog),
+        asked + at + "GetCMListForConnect -- got 16 Netfilter CMs and 344 WebSocket CMs\r\n" + at +
+            "[Connecting, 0, 0] [U:1:0] PingWebSocketCM() (cmp1-sgp1.steamserver.net:443) "
+            "results: 35.4896ms + load 42.0000\r\n" +
+            connection("cmp1-sgp1.steamserver.net:443", "103.10.124.123:443")));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::wstring text =
+        L"未生效：Steam 连接了 新加坡 · " + shortStamp + L"\r\n原因：Steam 改用了目录给的服务器";
+    EXPECT_TRUE(StatusBecomes(text));
+    EXPECT_EQ(TipAt(status, ClientCentre(status)),
+              text +
+                  L"\r\nSteam 每次连接前会向 Steam 目录索取服务器；这次目录应答了，Steam "
+                  L"从中选了测得最快的服务器，没有用配置文件中的列表。只有目录没有应答时，Steam "
+                  L"才用配置文件中的列表。\r\n" +
+                  shortStamp + L"  新加坡\r\n12-20 21:08  香港");
+    // Steam's own figure of Singapore, in the tip of its figure; Tokyo has none.
+    EXPECT_EQ(FigureTip(4),
+              std::wstring(kUnreachableMeaning) + L"\r\nSteam 测得 35 ms · " + shortStamp);
+    EXPECT_EQ(FigureTip(5), kUnreachableMeaning);
+    PressKey(VK_ESCAPE);
+    ASSERT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+
+    // The log as the launch left it, then an attempt whose directory call fails.
+    ASSERT_TRUE(steam.WriteFile(kLog, kHongKongRun));
+    ASSERT_TRUE(test_support::AppendToFile(
+        steam.File(kLog),
+        asked + at + "GetCMListForConnect -- web API call failed (status = 0)\r\n" + at +
+            "[Connecting, 4, 0] [U:1:1000001] Existing WebSocket ping data "
+            "(ext1-hkg1.steamserver.net:443) results: 63.5138ms + load 49.0000 (26164 seconds "
+            "ago)\r\n" +
+            connection("ext1-hkg1.steamserver.net:443", "103.28.54.165:443")));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(StatusBecomes(L"已生效：Steam 连接了 香港 · " + shortStamp +
+                              L"\r\nSteam 用了配置文件中的服务器"));
+    // Cached data: measured 26164 seconds before its line.
+    const std::string measured = SecondsLater(launched, -26164);
+    ASSERT_FALSE(measured.empty());
+    EXPECT_EQ(FigureTip(3), std::wstring(kUnreachableMeaning) + L"\r\nSteam 测得 64 ms · " +
+                                std::wstring(measured.begin() + 5, measured.begin() + 16));
+    ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "../core/failed_reconnects.h"
 #include "../core/temp_folder.h"
-#include "files/unique_handle.h"
 #include "steam/connection_log_file.h"
 #include "support/held_file.h"
 #include "support/sparse_file.h"
+#include "text/calendar_time.h"
 
 namespace zandrel::steam {
 namespace {
 
+using test_support::AppendToFile;
 using test_support::HeldByAnotherProcess;
 using test_support::MakeSparseFile;
 using test_support::TempFolder;
@@ -24,17 +27,6 @@ constexpr std::string_view kTokyoRun =
     "[2026-12-20 21:08:27] ConnectionCompleted() (45.121.184.20:443, WebSocket)\r\n"
     "[2026-12-20 21:08:28] [Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : done\r\n";
 
-// Appends `bytes` at the end of the file at `path`.
-bool Append(const std::wstring& path, std::string_view bytes) {
-    const files::UniqueHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr,
-                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    return file &&
-           ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                       nullptr) &&
-           written == bytes.size();
-}
-
 class ConnectionLogFile : public ::testing::Test {
   protected:
     ConnectionLogFile() { ::CreateDirectoryW(folder.File("logs").c_str(), nullptr); }
@@ -42,7 +34,9 @@ class ConnectionLogFile : public ::testing::Test {
     [[nodiscard]] std::wstring Previous() const {
         return folder.File("logs\\connection_log.previous.txt");
     }
-    [[nodiscard]] SteamLog Log() const { return ReadSteamLog(folder.Path().native()); }
+    [[nodiscard]] SteamLog Log(std::optional<long long> since = std::nullopt) const {
+        return ReadSteamLog(folder.Path().native(), since);
+    }
     [[nodiscard]] std::optional<LoggedConnection> Last() const {
         const SteamLog log = Log();
         if (log.history.connections.empty()) {
@@ -171,7 +165,66 @@ TEST_F(ConnectionLogFile, FoldersAndMissingFilesGiveNothing) {
     ASSERT_TRUE(Last().has_value());
     EXPECT_EQ(Last()->address, "45.121.184.20:443");
     EXPECT_EQ(Log().access, LogAccess::kRead);
-    EXPECT_EQ(ReadSteamLog(L"").access, LogAccess::kNoSteamPath);
+    EXPECT_EQ(ReadSteamLog(L"", std::nullopt).access, LogAccess::kNoSteamPath);
+}
+
+constexpr std::string_view kHongKongAfterTheLaunch =
+    "[2026-12-21 08:59:00] Client version: 1794536281\r\n"
+    "[2026-12-21 09:30:00] Connect() starting connection (eNetQOSLevelHigh, "
+    "ext1-hkg1.steamserver.net:443, WebSocket)\r\n"
+    "[2026-12-21 09:30:00] ConnectionCompleted() (103.28.54.165:443, WebSocket)\r\n";
+constexpr std::string_view kSingaporeLater =
+    "[2026-12-23 10:00:00] Connect() starting connection (eNetQOSLevelHigh, "
+    "ext2-sgp1.steamserver.net:443, WebSocket)\r\n"
+    "[2026-12-23 10:00:00] ConnectionCompleted() (103.10.124.123:443, WebSocket)\r\n";
+
+// The addresses of the connections that `log` shows, oldest first.
+std::vector<std::string> Addresses(const SteamLog& log) {
+    std::vector<std::string> addresses;
+    for (const ConnectionRecord& record : log.history.connections) {
+        addresses.push_back(record.connection.address);
+    }
+    return addresses;
+}
+
+// A launch at 09:00, one log of 1.2 MB: Hong Kong after the launch, a MiB of failed
+// reconnects, Singapore later. Read back to the launch, Hong Kong is found before Singapore;
+// without a launch only the end is read.
+TEST_F(ConnectionLogFile, ReadsBackToTheLaunchInOneFile) {
+    WriteBytes(Current(), std::string(kHongKongAfterTheLaunch) +
+                              test_support::FailedReconnects("2026-12-21 12:00:00", 1200 << 10) +
+                              std::string(kSingaporeLater));
+    const std::optional<long long> launch = text::CalendarSeconds("2026-12-21 09:00:00");
+    const SteamLog log = Log(launch);
+    EXPECT_EQ(Addresses(log),
+              (std::vector<std::string>{"103.28.54.165:443", "103.10.124.123:443"}));
+    EXPECT_FALSE(log.cutShort);
+    EXPECT_EQ(Addresses(Log()), std::vector<std::string>{"103.10.124.123:443"});
+}
+
+// The current log begins after the launch: the previous one, which Steam rotated out, is
+// read before it, also when the current one shows a connection.
+TEST_F(ConnectionLogFile, ReadsThePreviousFileWhenTheCurrentBeginsAfterTheLaunch) {
+    WriteBytes(Previous(), kHongKongAfterTheLaunch);
+    WriteBytes(Current(), kSingaporeLater);
+    const SteamLog log = Log(text::CalendarSeconds("2026-12-21 09:00:00"));
+    EXPECT_EQ(Addresses(log),
+              (std::vector<std::string>{"103.28.54.165:443", "103.10.124.123:443"}));
+    EXPECT_FALSE(log.cutShort);
+    EXPECT_EQ(Addresses(Log()), std::vector<std::string>{"103.10.124.123:443"});
+    // A launch before everything the logs hold: both read whole, nothing is missing.
+    EXPECT_FALSE(Log(text::CalendarSeconds("2026-12-01 00:00:00")).cutShort);
+}
+
+// A launch that the first 16 MiB of a 64 MB log do not reach: what was read is all that
+// is known, and it says so.
+TEST_F(ConnectionLogFile, LaunchBeyondTheLimitIsCutShort) {
+    ASSERT_TRUE(MakeSparseFile(Current(), std::uint64_t{64} << 20));
+    ASSERT_TRUE(AppendToFile(Current(), std::string("\r\n").append(kSingaporeLater)));
+    WriteBytes(Previous(), kHongKongAfterTheLaunch);
+    const SteamLog log = Log(text::CalendarSeconds("2026-12-21 09:00:00"));
+    EXPECT_TRUE(log.cutShort);
+    EXPECT_EQ(Addresses(log), std::vector<std::string>{"103.10.124.123:443"});
 }
 
 // Only the last MiB of a log of gigabytes is read: the run at its end is found, and the
@@ -180,7 +233,7 @@ TEST_F(ConnectionLogFile, BigLogReadsItsEndOnly) {
     for (const std::uint64_t size : {std::uint64_t{64} << 20, std::uint64_t{5} << 30}) {
         SCOPED_TRACE(size);
         ASSERT_TRUE(MakeSparseFile(Current(), size));
-        ASSERT_TRUE(Append(Current(), std::string("\r\n").append(kTokyoRun)));
+        ASSERT_TRUE(AppendToFile(Current(), std::string("\r\n").append(kTokyoRun)));
         const std::optional<FileTail> tail = ReadFileTail(Current(), kConnectionLogTailBytes);
         ASSERT_TRUE(tail.has_value());
         EXPECT_EQ(tail->bytes.size(), kConnectionLogTailBytes);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 
 #include "data/server_catalogue.h"
 #include "steam/local_time.h"
@@ -169,6 +171,31 @@ TEST_F(LaunchSteamJourney, StartsTheClientWithTheRewrittenConfiguration) {
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.front().commandLine, QuotedSteamExe() + L" -tcp  \"-x\"");
     EXPECT_NE(FindProcessId(L"steam.exe"), kNoProcess);
+}
+
+// The launch is remembered in the PC's local time, as Steam stamps its log. Its own test entry
+// runs it in a zone east of UTC (Wine takes each process's zone from TZ), and gives the zone's
+// offset from UTC in minutes: the stored time lies between the UTC clock before and after the
+// launch, moved by that offset and written out by the C library.
+TEST_F(LaunchSteamJourney, RemembersTheLaunchInLocalTime) {
+    const char* offset = std::getenv("ZANDREL_TEST_UTC_OFFSET_MINUTES");
+    if (offset == nullptr) {
+        GTEST_SKIP() << "runs in the zone that its own test entry sets";
+    }
+    const std::time_t shift = static_cast<std::time_t>(std::atoi(offset)) * 60;
+    auto zoneTime = [shift](std::time_t utc) {
+        const std::time_t shifted = utc + shift;
+        char text[32] = {};
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::gmtime(&shifted));
+        return std::string(text);
+    };
+    const std::string before = zoneTime(std::time(nullptr));
+    EXPECT_EQ(Launch(), LaunchOutcome::kStarted);
+    const std::string after = zoneTime(std::time(nullptr));
+    EXPECT_TRUE(running->WaitForEnd());
+    const std::string stored = test_support::LaunchTimeOf(SavedSettings());
+    EXPECT_TRUE(before <= stored && stored <= after)
+        << stored << " is not between " << before << " and " << after;
 }
 
 // The parameters are the program's text (code page 936); the client sees them in UTF-16,

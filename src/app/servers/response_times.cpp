@@ -155,7 +155,7 @@ std::string RegionListTip(POINT clientPoint) {
         return {};
     }
     if (cell->column == kFigureColumn) {
-        return FigureMeaning(cell->row);
+        return WithSteamFigureTip(cell->row, FigureMeaning(cell->row));
     }
     return WithConfiguredRegionTip(cell->row, RegionList->IsCellCutOff(cell->row, cell->column)
                                                   ? RegionList->CellText(cell->row)

@@ -17,7 +17,8 @@ void BindResponseTimes();
 void StartResponseRound();
 
 // The tip of the region list at `clientPoint`: what the figure there means ("<N> ms", "超时",
-// "不可达", the mark), or a region name that its column cuts off; empty elsewhere.
+// "不可达", the mark) and Steam's own figure of the region when its log holds one, or a region
+// name that its column cuts off; empty elsewhere.
 std::string RegionListTip(POINT clientPoint);
 
 // Ends the running round at once (its figures no longer reach the list) and waits for its

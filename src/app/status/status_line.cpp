@@ -2,8 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/program_objects.h"
+#include "app/status/site_naming.h"
 #include "app/status/status_text.h"
 #include "app/status/status_verdict.h"
 #include "data/launch_settings.h"
@@ -17,15 +20,19 @@ namespace {
 
 // The tip of the text shown; empty while a step is shown.
 std::string statusTip;
+// Steam's own figures of the regions, by region name, from the log read last.
+std::vector<std::pair<std::string, std::string>> steamFigures;
 
 // What the window told.
 StatusLineSources sources;
 
-// Marks the row of the region that the config.vdf of the Steam folder `steamPath` points at;
-// none when it names several sites or cannot be read.
-void MarkConfiguredRegionOf(std::wstring_view steamPath) {
+// Marks the row of the region that the config.vdf of the Steam folder `steamPath` points at
+// (`launched`, the region of the last launch, where regions tie); none when it names several
+// sites or cannot be read.
+void MarkConfiguredRegionOf(std::wstring_view steamPath, std::string_view launched) {
     const std::optional<steam::ConfigServers> config = steam::ReadSteamConfigServers(steamPath);
-    const std::string region = config ? ConfiguredRegion(*config, *ServerCatalogue) : std::string();
+    const std::string region =
+        config ? ConfiguredRegion(*config, *ServerCatalogue, launched) : std::string();
     int marked = 0;
     for (int row = 1; !region.empty() && row <= RegionList->RowCount() && marked == 0; ++row) {
         if (RegionList->CellText(row) == region) {
@@ -48,22 +55,32 @@ void ShowStatus() {
         return;
     }
     const std::wstring steamPath = steam::ReadRegistryText(steam::kSteamPathValue);
-    MarkConfiguredRegionOf(steamPath);
+    const std::optional<data::RememberedLaunch> launch = data::StoredLaunch(*LaunchSettings);
+    const std::string_view launched =
+        launch ? std::string_view(launch->region) : std::string_view();
+    MarkConfiguredRegionOf(steamPath, launched);
     if (ServerListRefresh->Running()) {
         ShowStatusStep(sources.refreshProgress());
         return;
     }
-    const steam::SteamLog log = steam::ReadSteamLog(steamPath);
-    const StatusFacts facts{
-        .log = &log, .launch = data::StoredLaunch(*LaunchSettings), .now = steam::LocalTimeText()};
+    const std::string now = steam::LocalTimeText();
+    // The log is read back as far as the launch when there is one to judge; Steam's pings of
+    // the regions' hosts are kept as it is read.
+    const SiteNamer namer(*ServerCatalogue);
+    const steam::SteamLog log = steam::ReadSteamLog(
+        steamPath, CountingLaunchTime(launch, now, *ServerCatalogue), namer.PingSitesOf(launched));
+    const StatusFacts facts{.log = &log, .launch = launch, .now = now};
     // The walk may dispatch messages; the catalogue is replaced only outside walks.
     const StatusLines lines = ComposeStatus(facts, *ServerCatalogue);
     ShowStatusStep(lines.Text());
     statusTip = lines.tip;
+    steamFigures = lines.figureTips;
 }
 
 void MarkConfiguredRegion() {
-    MarkConfiguredRegionOf(steam::ReadRegistryText(steam::kSteamPathValue));
+    const std::optional<data::RememberedLaunch> launch = data::StoredLaunch(*LaunchSettings);
+    MarkConfiguredRegionOf(steam::ReadRegistryText(steam::kSteamPathValue),
+                           launch ? std::string_view(launch->region) : std::string_view());
 }
 
 std::string StatusTip() {
@@ -78,6 +95,20 @@ std::string WithConfiguredRegionTip(int row, std::string tip) {
         tip.append("\r\n");
     }
     return tip.append(kConfiguredRegionTip);
+}
+
+std::string WithSteamFigureTip(int row, std::string tip) {
+    const std::string region = row >= 1 ? RegionList->CellText(row) : std::string();
+    for (const auto& [name, figure] : steamFigures) {
+        if (!region.empty() && name == region) {
+            if (!tip.empty()) {
+                tip.append("\r\n");
+            }
+            tip.append(figure);
+            break;
+        }
+    }
+    return tip;
 }
 
 void ShowStatusStep(std::string_view text) {

@@ -22,9 +22,10 @@ void BindStatusLine(const StatusLineSources& sources);
 // Marks the region that Steam's config.vdf points at in the region list, then shows what the
 // status line says when no launch step is shown: the refresh's progress (the bound
 // refreshProgress) while a refresh of the server list runs, else the verdict on the launch
-// remembered in the settings and where Steam last connected, read now from the connection log
-// of the Steam folder that the registry names (two lines joined by CR LF where both are shown).
-// Nothing while a launch runs (its step stays).
+// remembered in the settings and where Steam last connected, read now from the connection logs
+// of the Steam folder that the registry names, back as far as that launch when there is one to
+// judge (two lines joined by CR LF where both are shown). Nothing while a launch runs (its step
+// stays).
 void ShowStatus();
 
 // Marks the region that Steam's config.vdf points at among the rows the region list shows now,
@@ -41,5 +42,10 @@ std::string StatusTip();
 // `tip` of the region list's row `row` (from 1), with "Steam 的配置文件指向此地区" after it for
 // the row of the region that config.vdf points at.
 std::string WithConfiguredRegionTip(int row, std::string tip);
+
+// `tip` of the region list's figure of row `row` (from 1), with Steam's own figure for that
+// region ("Steam 测得 <ms> ms · MM-DD hh:mm") after it when the log that ShowStatus read last
+// holds one.
+std::string WithSteamFigureTip(int row, std::string tip);
 
 }  // namespace zandrel::app

@@ -2,6 +2,7 @@
 
 #include "app/status/site_naming.h"
 #include "data/server_endpoint.h"
+#include "text/calendar_time.h"
 
 namespace zandrel::app {
 namespace {
@@ -17,12 +18,16 @@ constexpr std::string_view kNotListedMark =
 constexpr std::string_view kClosingParenthesis = "\xA3\xA9";
 // "·" between the site and the time.
 constexpr std::string_view kMiddleDot = "\xA1\xA4";
+// Steam 测得
+constexpr std::string_view kSteamMeasuredStart = "Steam \xB2\xE2\xB5\xC3 ";
 
 }  // namespace
 
 std::string ConnectionSiteName(const steam::LoggedConnection& connection,
-                               const IniDocument& catalogue) {
-    if (std::string region = SiteRegionName(connection.endpoint, connection.address, catalogue);
+                               const IniDocument& catalogue,
+                               std::string_view launched) {
+    if (std::string region =
+            SiteRegionName(connection.endpoint, connection.address, catalogue, launched);
         !region.empty()) {
         return region;
     }
@@ -39,8 +44,9 @@ std::string_view ShortStamp(std::string_view stamp) {
 }
 
 std::string SiteWithSignIn(const steam::LoggedConnection& connection,
-                           const IniDocument& catalogue) {
-    std::string name = ConnectionSiteName(connection, catalogue);
+                           const IniDocument& catalogue,
+                           std::string_view launched) {
+    std::string name = ConnectionSiteName(connection, catalogue, launched);
     if (!connection.signedIn) {
         name.append(kNotSignedInMark);
     }
@@ -61,14 +67,22 @@ void AppendStamp(std::string& text, std::string_view stamp) {
 }
 
 std::string LastConnectionText(const std::optional<steam::LoggedConnection>& last,
-                               const IniDocument& catalogue) {
+                               const IniDocument& catalogue,
+                               std::string_view launched) {
     if (!last) {
         return std::string(kNoConnectionText);
     }
     std::string text(kLastConnectionStart);
-    text.append(SiteWithSignIn(*last, catalogue));
+    text.append(SiteWithSignIn(*last, catalogue, launched));
     AppendStamp(text, last->stamp);
     return text;
+}
+
+std::string SteamFigureText(const steam::SteamPing& ping) {
+    std::string text(kSteamMeasuredStart);
+    text.append(std::to_string(ping.milliseconds)).append(" ms ");
+    text.append(kMiddleDot).append(" ");
+    return text.append(ShortStamp(text::CalendarTextOf(ping.time)));
 }
 
 }  // namespace zandrel::app

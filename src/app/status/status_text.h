@@ -29,16 +29,20 @@ inline constexpr std::string_view kUnreadableLogText =
     "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1 Steam \xB5\xC4\xC1\xAC\xBD\xD3\xBC\xC7\xC2\xBC";
 
 // The name of the site that `connection` went to: the region that SiteRegionName names for
-// its Connect() endpoint and its completed address; else the host's first label, or for an
-// address endpoint the address without its port, followed by "（不在列表中）".
+// its Connect() endpoint and its completed address (`launched`, the region of the last launch
+// or empty, named where regions tie); else the host's first label, or for an address endpoint
+// the address without its port, followed by "（不在列表中）".
 std::string ConnectionSiteName(const steam::LoggedConnection& connection,
-                               const IniDocument& catalogue);
+                               const IniDocument& catalogue,
+                               std::string_view launched);
 
 // "MM-DD hh:mm" of a stamp "YYYY-MM-DD hh:mm:ss", "hh:mm" of "hh:mm:ss", empty for an empty one.
 std::string_view ShortStamp(std::string_view stamp);
 
 // The site's name (ConnectionSiteName) followed by "（未登录）" when no sign-in followed.
-std::string SiteWithSignIn(const steam::LoggedConnection& connection, const IniDocument& catalogue);
+std::string SiteWithSignIn(const steam::LoggedConnection& connection,
+                           const IniDocument& catalogue,
+                           std::string_view launched);
 
 // Appends " · MM-DD hh:mm" of `stamp` to `text` ("hh:mm" alone for a stamp without a date; no
 // blank before the "·" after a "）"); nothing for an empty stamp.
@@ -48,8 +52,13 @@ void AppendStamp(std::string& text, std::string_view stamp);
 // when a sign-in followed, "Steam 上次连接：<site>（未登录）· MM-DD hh:mm" when none did (the
 // stamp as Steam wrote it: "hh:mm" alone for a stamp without a date, and no " · ..." part
 // for a line without a stamp; no blank before the "·" after a "）"); "Steam 没有连接记录" for
-// nullopt.
+// nullopt. The site is named as ConnectionSiteName names it.
 std::string LastConnectionText(const std::optional<steam::LoggedConnection>& last,
-                               const IniDocument& catalogue);
+                               const IniDocument& catalogue,
+                               std::string_view launched);
+
+// "Steam 测得 <ms> ms · MM-DD hh:mm": Steam's own measure of a region's CM, and when it was
+// taken (local time, as Steam's log writes it).
+std::string SteamFigureText(const steam::SteamPing& ping);
 
 }  // namespace zandrel::app

@@ -25,27 +25,30 @@ constexpr std::string_view kDisconnectedEnd = "\xA3\xAC\xD2\xD1\xB6\xCF\xBF\xAA"
 // Steam 在别处登录，已断开
 constexpr std::string_view kElsewhereText =
     "Steam \xD4\xDA\xB1\xF0\xB4\xA6\xB5\xC7\xC2\xBC\xA3\xAC\xD2\xD1\xB6\xCF\xBF\xAA";
+// 原因：Steam 改用了目录给的服务器
+constexpr std::string_view kFromDirectoryLine =
+    "\xD4\xAD\xD2\xF2\xA3\xBASteam \xB8\xC4\xD3\xC3\xC1\xCB\xC4\xBF\xC2\xBC\xB8\xF8\xB5\xC4\xB7\xFE"
+    "\xCE\xF1\xC6\xF7";
+// Steam 用了配置文件中的服务器
+constexpr std::string_view kFromCachedListLine =
+    "Steam "
+    "\xD3\xC3\xC1\xCB\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xD6\xD0\xB5\xC4\xB7\xFE\xCE\xF1\xC6\xF7";
+// Steam 每次连接前会向 Steam 目录索取服务器；这次目录应答了，Steam 从中选了测得最快的服务器，
+// 没有用配置文件中的列表。只有目录没有应答时，Steam 才用配置文件中的列表。
+constexpr std::string_view kFromDirectoryTip =
+    "Steam \xC3\xBF\xB4\xCE\xC1\xAC\xBD\xD3\xC7\xB0\xBB\xE1\xCF\xF2 Steam \xC4\xBF\xC2\xBC\xCB\xF7"
+    "\xC8\xA1\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBB\xD5\xE2\xB4\xCE\xC4\xBF\xC2\xBC\xD3\xA6\xB4\xF0\xC1"
+    "\xCB\xA3\xACSteam \xB4\xD3\xD6\xD0\xD1\xA1\xC1\xCB\xB2\xE2\xB5\xC3\xD7\xEE\xBF\xEC\xB5\xC4\xB7"
+    "\xFE\xCE\xF1\xC6\xF7\xA3\xAC\xC3\xBB\xD3\xD0\xD3\xC3\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xD6\xD0"
+    "\xB5\xC4\xC1\xD0\xB1\xED\xA1\xA3\xD6\xBB\xD3\xD0\xC4\xBF\xC2\xBC\xC3\xBB\xD3\xD0\xD3\xA6\xB4"
+    "\xF0\xCA\xB1\xA3\xACSteam \xB2\xC5\xD3\xC3\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xD6\xD0\xB5\xC4\xC1"
+    "\xD0\xB1\xED\xA1\xA3";
+// 这次 Steam 没有从 Steam 目录取得服务器，用了配置文件中的列表。
+constexpr std::string_view kFromCachedListTip =
+    "\xD5\xE2\xB4\xCE Steam \xC3\xBB\xD3\xD0\xB4\xD3 Steam \xC4\xBF\xC2\xBC\xC8\xA1\xB5\xC3\xB7\xFE"
+    "\xCE\xF1\xC6\xF7\xA3\xAC\xD3\xC3\xC1\xCB\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xD6\xD0\xB5\xC4\xC1"
+    "\xD0\xB1\xED\xA1\xA3";
 constexpr size_t kTipConnections = 5;
-constexpr long long kDaySeconds = 24 * 60 * 60;
-
-// The stored launch when it counts: its region is one of the list in use, its time a
-// calendar time at most a day ahead of now.
-std::optional<long long> CountingLaunchTime(const StatusFacts& facts,
-                                            const std::vector<std::string>& regions) {
-    if (!facts.launch) {
-        return std::nullopt;
-    }
-    bool listed = false;
-    for (const std::string& region : regions) {
-        listed = listed || region == facts.launch->region;
-    }
-    const std::optional<long long> time = text::CalendarSeconds(facts.launch->time);
-    const std::optional<long long> now = text::CalendarSeconds(facts.now);
-    if (!listed || !time || (now && *time > *now + kDaySeconds)) {
-        return std::nullopt;
-    }
-    return time;
-}
 
 // True when every entry is an address (any port) of `region`'s server list.
 bool AllAddressesOf(const std::vector<std::string>& entries,
@@ -70,11 +73,35 @@ bool AllAddressesOf(const std::vector<std::string>& entries,
 
 }  // namespace
 
-std::string ConfiguredRegion(const steam::ConfigServers& config, const IniDocument& catalogue) {
+std::optional<long long> CountingLaunchTime(const std::optional<data::RememberedLaunch>& launch,
+                                            std::string_view now,
+                                            const IniDocument& catalogue) {
+    if (!launch) {
+        return std::nullopt;
+    }
+    bool listed = false;
+    for (const std::string& region : data::RegionNames(catalogue)) {
+        listed = listed || region == launch->region;
+    }
+    const std::optional<long long> time = text::CalendarSeconds(launch->time);
+    const std::optional<long long> nowTime = text::CalendarSeconds(now);
+    if (!listed || !time || !nowTime || *time > *nowTime) {
+        return std::nullopt;
+    }
+    return time;
+}
+
+std::string ConfiguredRegion(const steam::ConfigServers& config,
+                             const IniDocument& catalogue,
+                             std::string_view launched) {
     std::string region;
     if (config.hosts.empty()) {
         if (config.cmEntries.empty()) {
             return {};
+        }
+        if (!launched.empty() &&
+            AllAddressesOf(config.cmEntries, catalogue, std::string(launched))) {
+            return std::string(launched);
         }
         for (const std::string& name : data::RegionNames(catalogue)) {
             if (AllAddressesOf(config.cmEntries, catalogue, name)) {
@@ -84,7 +111,7 @@ std::string ConfiguredRegion(const steam::ConfigServers& config, const IniDocume
         return {};
     }
     for (const std::string& host : config.hosts) {
-        const std::string named = SiteRegionName(host, "", catalogue);
+        const std::string named = SiteRegionName(host, "", catalogue, launched);
         if (named.empty() || (!region.empty() && named != region)) {
             return {};
         }
@@ -108,15 +135,21 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
     const steam::SteamLog none{.access = steam::LogAccess::kRead, .history = {}};
     const steam::SteamLog& log = facts.log != nullptr ? *facts.log : none;
     const std::vector<steam::ConnectionRecord>& connections = log.history.connections;
+    // Where regions tie, the one launched is named, in every line alike.
+    const std::string_view launchedRegion =
+        facts.launch ? std::string_view(facts.launch->region) : std::string_view();
 
-    // The verdict: the first completed connection with a dated stamp not before the launch.
-    const std::vector<std::string> regions = data::RegionNames(catalogue);
+    // The verdict: the first completed connection stamped after the launch's second. What
+    // completed within that second is the old Steam's: a new one cannot connect so soon.
+    // A log read that does not reach back to the launch cannot tell which came first.
     const steam::ConnectionRecord* judged = nullptr;
-    if (const std::optional<long long> launched = CountingLaunchTime(facts, regions);
-        launched && log.access == steam::LogAccess::kRead) {
+    bool took = false;
+    if (const std::optional<long long> launched =
+            CountingLaunchTime(facts.launch, facts.now, catalogue);
+        launched && log.access == steam::LogAccess::kRead && !log.cutShort) {
         for (const steam::ConnectionRecord& record : connections) {
             const std::optional<long long> stamp = text::CalendarSeconds(record.connection.stamp);
-            if (stamp && *stamp >= *launched) {
+            if (stamp && *stamp > *launched) {
                 judged = &record;
                 break;
             }
@@ -124,10 +157,10 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
         if (judged == nullptr) {
             lines.verdict.append(kChosenStart).append(facts.launch->region).append(kNotYetEnd);
         } else {
-            const bool took =
-                ConnectionSiteName(judged->connection, catalogue) == facts.launch->region;
+            took = ConnectionSiteName(judged->connection, catalogue, launchedRegion) ==
+                   facts.launch->region;
             lines.verdict.append(took ? kTookStart : kNotTakenStart);
-            lines.verdict.append(SiteWithSignIn(judged->connection, catalogue));
+            lines.verdict.append(SiteWithSignIn(judged->connection, catalogue, launchedRegion));
             AppendStamp(lines.verdict, judged->connection.stamp);
         }
     }
@@ -146,14 +179,32 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
         const steam::ConnectionRecord& latest = connections.back();
         // The verdict names this connection already; only a drop since is news.
         if (&latest != judged || latest.disconnected) {
-            lines.last = LastConnectionText(latest.connection, catalogue);
+            lines.last = LastConnectionText(latest.connection, catalogue, launchedRegion);
             if (latest.disconnected) {
                 lines.last.append(kDisconnectedEnd);
             }
         }
     }
 
+    // Why the switch took or not, where the judged attempt took its servers from: on the
+    // second line when it is free (and the cause is news: the directory's servers for a
+    // switch that did not take, the cached list for one that did), in the tip in any case.
+    const steam::ServerSource source =
+        judged != nullptr ? judged->source : steam::ServerSource::kUnknown;
+    if (judged != nullptr && lines.last.empty()) {
+        if (!took && source == steam::ServerSource::kDirectory) {
+            lines.last = kFromDirectoryLine;
+        } else if (took && source == steam::ServerSource::kCachedList) {
+            lines.last = kFromCachedListLine;
+        }
+    }
+
     lines.tip = lines.Text();
+    if (source == steam::ServerSource::kDirectory) {
+        lines.tip.append("\r\n").append(kFromDirectoryTip);
+    } else if (source == steam::ServerSource::kCachedList) {
+        lines.tip.append("\r\n").append(kFromCachedListTip);
+    }
     size_t listed = 0;
     for (auto record = connections.rbegin();
          record != connections.rend() && listed < kTipConnections; ++record, ++listed) {
@@ -162,7 +213,15 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
         if (!stamp.empty()) {
             lines.tip.append(stamp).append("  ");
         }
-        lines.tip.append(SiteWithSignIn(record->connection, catalogue));
+        lines.tip.append(SiteWithSignIn(record->connection, catalogue, launchedRegion));
+    }
+
+    // The pings of the history are those of the list's regions, in list order.
+    const std::vector<std::string> regions = data::RegionNames(catalogue);
+    for (size_t i = 0; i < regions.size() && i < log.history.pings.size(); ++i) {
+        if (const std::optional<steam::SteamPing>& ping = log.history.pings[i]) {
+            lines.figureTips.emplace_back(regions[i], SteamFigureText(*ping));
+        }
     }
     return lines;
 }

@@ -12,6 +12,7 @@
 #include "app/servers/server_list.h"
 #include "app/servers/server_list_refresh.h"
 #include "app/status/status_line.h"
+#include "app/status/status_verdict.h"
 #include "app/window/about_menu.h"
 #include "data/launch_settings.h"
 #include "files/system_library.h"
@@ -80,6 +81,9 @@ void BuildMainWindow() {
                                 .textColour = ui::MakeArgb(0),
                                 .backgroundColour = ui::MakeArgb(0xFFFFFF)});
     RegionList->AddColumn("地区", 200);
+    // Screen readers hear the list's name and the mark, which they cannot see.
+    RegionList->SetAccessibleName("地区");
+    RegionList->SetMarkDescription(kConfiguredRegionTip);
     // The figures line up on their units, the best region's " ★" in a slot to their right.
     RegionList->AddFiguresColumn("延迟", kFigureColumnWidth, " ★");
     RegionList->Redraw();
@@ -93,10 +97,12 @@ void BuildMainWindow() {
                                     .text = std::string(data::kDefaultParameters),
                                     .borderColour = 0,
                                     .lengthLimit = 0});
+    // The window before the box is the button, which screen readers would take for its label.
+    ParametersEdit->SetAccessibleName("启动参数");
 
     // The band below the button and the box, two lines of the default font high; empty until
     // the window is shown.
-    StatusLine->Create(window, {.placement = {8, 280, 250, 36}, .text = {}});
+    StatusLine->Create(window, {.placement = {8, 280, 250, 36}, .text = {}, .liveRegion = true});
 
     RegionList->onRightButtonUp = [](const ui::ControlEvent&) { ShowAboutMenu(); };
     // The keyboard's ways to the same: Enter launches, the menu key opens the menu at the row.
