@@ -1,6 +1,6 @@
 // The status line's two texts: the verdict on the last launch and where Steam last connected,
 // from hand-written logs in Steam's grammar, a stored launch and a catalogue of two regions.
-#include "app/status_verdict.h"
+#include "app/status/status_verdict.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/site_naming.h"
+#include "app/status/site_naming.h"
 #include "data/server_catalogue.h"
 #include "text/code_page_936.h"
 #include "two_regions.h"

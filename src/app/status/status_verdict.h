@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/status_text.h"
+#include "app/status/status_text.h"
 #include "data/launch_settings.h"
 #include "ini/ini_document.h"
 #include "steam/config_servers.h"

@@ -1,6 +1,6 @@
-#include "app/status_text.h"
+#include "app/status/status_text.h"
 
-#include "app/site_naming.h"
+#include "app/status/site_naming.h"
 #include "data/server_endpoint.h"
 #include "text/calendar_time.h"
 

@@ -1,9 +1,9 @@
-#include "app/status_verdict.h"
+#include "app/status/status_verdict.h"
 
 #include <vector>
 
-#include "app/site_naming.h"
-#include "app/status_text.h"
+#include "app/status/site_naming.h"
+#include "app/status/status_text.h"
 #include "data/server_catalogue.h"
 #include "data/server_endpoint.h"
 #include "text/calendar_time.h"
