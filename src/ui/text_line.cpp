@@ -157,20 +157,28 @@ std::vector<WideLine> LinesOf(const std::wstring& text, const std::vector<TextLi
     }
 }
 
-// `line` without its spare words when `withoutSpare`, its name cut to its first `nameKept`
-// characters and "…" when it has more.
+// How many characters of a name of `length` stay before the "…" of its shortened form that keeps
+// `kept` of them; the rest of those stay after it.
+size_t NameHead(size_t kept) {
+    return (kept + 1) / 2;
+}
+
+// `line` without its spare words when `withoutSpare`, its name shortened to `nameKept` of its
+// characters with "…" in their middle (its start before it, its end after it) when it has more.
 ShownLine Shortened(const WideLine& line, bool withoutSpare, size_t nameKept) {
     ShownLine shown;
     const auto add = [&](wchar_t character, size_t at) {
         shown.text.push_back(character);
         shown.tones.push_back(line.toned.Holds(at) ? line.tone : Tone::kPlain);
     };
+    const size_t cutFrom = line.name.start + NameHead(nameKept);
+    const size_t cutTo = line.name.start + line.name.length - (nameKept - NameHead(nameKept));
     for (size_t at = 0; at < line.text.size(); ++at) {
         if (withoutSpare && line.spare.Holds(at)) {
             continue;
         }
-        if (line.name.Holds(at) && at - line.name.start >= nameKept) {
-            if (at - line.name.start == nameKept) {
+        if (nameKept < line.name.length && at >= cutFrom && at < cutTo) {
+            if (at == cutFrom) {
                 add(kEllipsis, at);
             }
             continue;
@@ -181,8 +189,8 @@ ShownLine Shortened(const WideLine& line, bool withoutSpare, size_t nameKept) {
 }
 
 // The first form of `line` that `fits`: whole, else without its spare words, else with its name
-// cut as little as lets it fit (one character of it at least, never half of a surrogate pair);
-// the shortest of them when none fits.
+// shortened as little as lets it fit (one character of it at least, never half of a surrogate
+// pair); the shortest of them when none fits.
 template <typename Fits>
 ShownLine FittingForm(const WideLine& line, const Fits& fits) {
     ShownLine shown = Shortened(line, false, line.name.length);
@@ -196,8 +204,11 @@ ShownLine FittingForm(const WideLine& line, const Fits& fits) {
             return shown;
         }
     }
+    const size_t end = line.name.start + line.name.length;
     for (size_t kept = line.name.length; kept-- > 1;) {
-        if (IS_HIGH_SURROGATE(line.text[line.name.start + kept - 1])) {
+        const size_t tail = kept - NameHead(kept);
+        if (IS_HIGH_SURROGATE(line.text[line.name.start + NameHead(kept) - 1]) ||
+            (tail > 0 && IS_LOW_SURROGATE(line.text[end - tail]))) {
             continue;
         }
         shown = Shortened(line, withoutSpare, kept);

@@ -17,9 +17,10 @@
 // no events.
 //
 // Lines given with their parts (SetLines) make room before they are cut: a line that does not
-// fit leaves out its spare words, then shortens its name ("…" after as much of it as fits, one
-// character at least), and keeps everything else whole. Its toned part is drawn in the colour of
-// its tone. In a high-contrast scheme the control draws in the system's window colours only.
+// fit leaves out its spare words, then shortens its name to as many of its characters as fit
+// (one at least), "…" in their middle, and keeps everything else whole. Its toned part is drawn in
+// the colour of its tone. In a high-contrast scheme the control draws in the system's window
+// colours only.
 namespace zandrel::ui {
 
 class TextLine final : public Control {
@@ -52,7 +53,7 @@ class TextLine final : public Control {
         Span toned;        // drawn in the colour of `tone`
         Tone tone = Tone::kPlain;
         Span spare;  // words the line does without first where it does not fit
-        Span name;   // shortened next, keeping its start
+        Span name;   // shortened next, keeping its start and its end
         friend bool operator==(const Line&, const Line&) = default;
     };
 

@@ -1090,8 +1090,8 @@ testing::AssertionResult InkedAs(const Picture& screen, const RECT& word, COLORR
 }
 
 // A line too long for the window keeps its verdict word, its mark and its time whole and
-// shortens its name ("…" after what is left of it); the window text stays whole. Both lines
-// name the longest regions of the built-in list, neither signed in.
+// shortens its name, "…" inside it; the window text stays whole. Both lines name the longest
+// regions of the built-in list, neither signed in.
 TEST_F(StatusLineJourney, ALineTooLongShortensItsNameAndKeepsItsTime) {
     ASSERT_TRUE(steam.WriteFile(
         kLog, ConnectionRun("2026-12-20 09:30:41", "ext1-ams1", "155.133.248.38:443", false) +
@@ -1102,12 +1102,13 @@ TEST_F(StatusLineJourney, ALineTooLongShortensItsNameAndKeepsItsTime) {
                       L"Steam 上次连接：瑞典斯德哥尔摩（未登录）· 12-20 16:05"));
 
     const TextPainter painter;
+    const Picture ellipsis = painter.Draw(L"…");
     struct Shown {
         const wchar_t* nameStart;  // the name's first character
-        const wchar_t* end;        // how the line ends
+        const wchar_t* end;        // what follows the name, to the end of the line
     };
-    const Shown lines[] = {{L"荷", L"…（未登录）· 12-20 09:30"},
-                           {L"瑞", L"…（未登录）· 12-20 16:05"}};
+    const Shown lines[] = {{L"荷", L"（未登录）· 12-20 09:30"},
+                           {L"瑞", L"（未登录）· 12-20 16:05"}};
     int lastTop = -1;
     for (const Shown& line : lines) {
         SCOPED_TRACE(Narrow(line.end));
@@ -1126,10 +1127,12 @@ TEST_F(StatusLineJourney, ALineTooLongShortensItsNameAndKeepsItsTime) {
         lastTop = at->y;
         EXPECT_TRUE(Blank(screen, RECT{at->x + end.width, at->y, screen.width, at->y + end.height}))
             << "something is drawn after the time";
-        // What is left of the name comes before the "…", on the same line.
-        EXPECT_TRUE(
-            WhereShown(screen, painter.Draw(line.nameStart), RECT{0, at->y, at->x, at->y + 1}))
-            << "the name's first character is not drawn before the \"…\"";
+        // The name's first character, then a "…", on the same line before the mark.
+        const std::optional<POINT> first =
+            WhereShown(screen, painter.Draw(line.nameStart), RECT{0, at->y, at->x, at->y + 1});
+        ASSERT_TRUE(first) << "the name's first character is not drawn before the mark";
+        EXPECT_TRUE(WhereShown(screen, ellipsis, RECT{first->x + 1, at->y, at->x, at->y + 1}))
+            << "no \"…\" between the name's first character and the mark";
     }
     ExpectNoBox();
     PressKey(VK_ESCAPE);
