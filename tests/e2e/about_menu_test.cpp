@@ -31,7 +31,6 @@
 namespace zandrel::e2e {
 namespace {
 
-constexpr wchar_t kCaption[] = L"ZandrelV1.1";
 constexpr wchar_t kRecordFile[] = L"launch-record.txt";
 constexpr char kHomePage[] = ZANDREL_HOME_PAGE;
 
@@ -55,7 +54,7 @@ class AboutMenuTest : public testing::Test {
         program = RunningProgram::Start(exe, folder.Path());
         ASSERT_TRUE(program.has_value());
         ASSERT_TRUE(job.Add(program->ProcessId()));
-        window = WaitForTopLevelWindow(program->ProcessId(), kCaption);
+        window = WaitForTopLevelWindow(program->ProcessId(), kMainWindowCaption);
         ASSERT_NE(window, nullptr) << "no window captioned ZandrelV1.1";
         list = FindChild(window, WC_LISTVIEWW);
         edit = FindChild(window, L"Edit");
