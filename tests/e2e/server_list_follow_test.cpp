@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "files/unique_handle.h"
 #include "main_window_fixture.h"
+#include "server_list_file.h"
 #include "support/code_page_text.h"
 #include "support/sparse_file.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 using test_support::MakeSparseFile;
 using test_support::ToCodePage;
-
-constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
 
 // A usable server list of `count` regions named <prefix>1, <prefix>2, ... in UTF-8.
 std::string ServerFile(const std::wstring& prefix, int count) {
