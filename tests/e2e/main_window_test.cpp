@@ -179,7 +179,7 @@ TEST_P(CloseTest, EndsWithExitCodeZeroAndWritesNothing) {
             PressKey(VK_F4, {VK_MENU});
             break;
         case CloseWay::kCloseButton:
-            Click(window, POINT{266 - 17, 14});
+            Click(window, CloseButtonCentre());
             break;
     }
     ExpectEndsCleanly();

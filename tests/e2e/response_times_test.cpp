@@ -239,7 +239,7 @@ TEST_P(CloseDuringARound, EndsTheProgramAtOnceWithExitCodeZero) {
             PressKey(VK_F4, {VK_MENU});
             break;
         case CloseWay::kCloseButton:
-            Click(window, POINT{266 - 17, 14});
+            Click(window, CloseButtonCentre());
             break;
     }
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
