@@ -41,6 +41,14 @@ class MainWindowFixture : public testing::Test, protected MainWindow {
             << "no window captioned ZandrelV1.1 with its controls";
     }
 
+    // Clicks the button of the message box `box` and waits until the box is gone.
+    static void ClickBoxButton(HWND box) {
+        HWND ok = FindChild(box, L"Button");
+        ASSERT_NE(ok, nullptr);
+        Click(ok, ClientCentre(ok));
+        ASSERT_TRUE(WaitUntil([box] { return !::IsWindow(box) || !::IsWindowVisible(box); }));
+    }
+
     ScratchFolder folder;
     std::wstring exe;
     std::optional<RunningProgram> program;

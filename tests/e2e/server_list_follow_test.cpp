@@ -149,10 +149,7 @@ TEST_F(ServerListFollowTest, FileFarOverItsLimitIsReportedAsTooLarge) {
     EXPECT_EQ(contents.title, L"服务器列表无法使用");
     EXPECT_NE(contents.text.find(L"文件大于 64 KB。"), std::wstring::npos) << Narrow(contents.text);
     EXPECT_EQ(RemoteListView(list).Rows(), kRegionNames);
-    HWND ok = FindChild(box, L"Button");
-    ASSERT_NE(ok, nullptr);
-    Click(ok, ClientCentre(ok));
-    ASSERT_TRUE(WaitUntil([box] { return !::IsWindow(box) || !::IsWindowVisible(box); }));
+    ASSERT_NO_FATAL_FAILURE(ClickBoxButton(box));
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
