@@ -27,6 +27,7 @@
 #include "driver/https_handler.h"
 #include "driver/process_job.h"
 #include "files/unique_handle.h"
+#include "main_window_fixture.h"
 
 namespace zandrel::e2e {
 namespace {
@@ -70,11 +71,7 @@ class AboutMenuTest : public testing::Test {
         ASSERT_TRUE(centre.has_value());
         Click(list, *centre);
         ASSERT_TRUE(WaitUntil([&] { return RemoteListView(list).SelectedRow() == row; }));
-        Click(window, POINT{200, 265});
-        PressKey(VK_END);
-        TypeText(L" -extra");
-        ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"-udp -nofriendsui -extra"; }))
-            << "the box shows: " << testing::PrintToString(WindowText(edit));
+        TypeExtraParameter(window, edit);
     }
 
     ScratchFolder folder;
