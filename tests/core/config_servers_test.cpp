@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/status_verdict.h"
+#include "app/status/status_verdict.h"
 #include "data/server_catalogue.h"
 #include "steam/config_rewrite.h"
 #include "steam/config_servers.h"

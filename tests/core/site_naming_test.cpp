@@ -1,4 +1,4 @@
-#include "app/site_naming.h"
+#include "app/status/site_naming.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The status line's two texts: the verdict on the last launch and where Steam last connected,
 // from hand-written logs in Steam's grammar, a stored launch and a catalogue of two regions.
-#include "app/status_verdict.h"
+#include "app/status/status_verdict.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/site_naming.h"
+#include "app/status/site_naming.h"
 #include "data/server_catalogue.h"
 #include "text/code_page_936.h"
 #include "two_regions.h"
@@ -400,6 +400,66 @@ TEST(StatusTip, ListsTheLastFiveConnectionsNewestFirst) {
               "12-21 09:04  香港\r\n"
               "12-21 09:03  新加坡");
 }
+
+// The parts of each line that the drawing treats on their own: the verdict word and what it
+// says, the words a line can do without, and the name that is shortened (without its marks).
+struct PartsCase {
+    const char* name;
+    std::string log;
+    const char* verdictWord;  // UTF-8, as every text below
+    bool took;
+    const char* verdictSpare;
+    const char* verdictName;
+    const char* lastSpare;
+    const char* lastName;
+};
+
+void PrintTo(const PartsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StatusLineParts : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(StatusLineParts, MarkWhatTheDrawingTreatsOnItsOwn) {
+    const PartsCase& c = GetParam();
+    steam::SteamLog log{.access = steam::LogAccess::kRead,
+                        .history = steam::ReadConnectionHistory(c.log, true)};
+    const StatusFacts facts{
+        .log = &log,
+        .launch = data::RememberedLaunch{CodePage936(kHongKongAt9.region), kHongKongAt9.time},
+        .now = std::string(kNow)};
+    const StatusLines lines = ComposeStatus(facts, TwoRegions());
+    const auto part = [](const std::string& text, const TextPart& span) {
+        return Utf8(std::string_view(text).substr(span.start, span.length));
+    };
+    EXPECT_EQ(part(lines.verdict, lines.verdictParts.verdict), c.verdictWord);
+    EXPECT_EQ(lines.verdictParts.took, c.took);
+    EXPECT_EQ(part(lines.verdict, lines.verdictParts.spare), c.verdictSpare);
+    EXPECT_EQ(part(lines.verdict, lines.verdictParts.name), c.verdictName);
+    EXPECT_EQ(part(lines.last, lines.lastParts.verdict), "");
+    EXPECT_EQ(part(lines.last, lines.lastParts.spare), c.lastSpare);
+    EXPECT_EQ(part(lines.last, lines.lastParts.name), c.lastName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts,
+    StatusLineParts,
+    ::testing::Values(
+        PartsCase{"TookNotSignedIn", LoggedRun("2026-12-21 09:30:05", "ext1-hkg1", false), "已生效",
+                  true, "Steam 连接了 ", "香港", "", ""},
+        PartsCase{"NotTakenBySiteNotListed", LoggedRun("2026-12-21 09:30:05", "cmp1-ord1", false),
+                  "未生效", false, "Steam 连接了 ", "cmp1-ord1", "", ""},
+        PartsCase{"NotTakenThenLastConnectionElsewhere",
+                  LoggedRun("2026-12-21 09:30:05", "cmp1-sgp1") +
+                      LoggedRun("2026-12-21 09:40:00", "cmp1-ord1", false),
+                  "未生效", false, "Steam 连接了 ", "新加坡", "Steam ", "cmp1-ord1"},
+        // The chosen region is a name too, but no verdict word.
+        PartsCase{"ChosenNotYetConnected", LoggedRun("2026-12-20 21:08:27", "ext1-hkg1"), "", false,
+                  "", "香港", "Steam ", "香港"},
+        PartsCase{"TookThenLoggedInElsewhere",
+                  LoggedRun("2026-12-21 09:30:05", "ext1-hkg1") + std::string(kElsewhere), "已生效",
+                  true, "Steam 连接了 ", "香港", "", ""}),
+    [](const testing::TestParamInfo<PartsCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace zandrel::app

@@ -2,10 +2,10 @@
 // prefix's registry holds a logs folder, whose connection log (written here by hand in Steam's
 // grammar) the line reads once the window is shown and again on every activation. Each text of
 // the line; a log that Steam holds open, one of gigabytes, one full of hostile lines, one that
-// is a folder; the lines as the line draws them, read off the screen; the launch's steps, each
-// seen while the box that its step can raise is open; and the mark of the region config.vdf
-// points at, in every state of its row. Run at 96 DPI and in a prefix of 144 DPI
-// (ZANDREL_TEST_DPI).
+// is a folder; the lines as the line draws them, read off the screen, a line too long shortened
+// and the verdict word in its colour; the launch's steps, each seen while the box that its step
+// can raise is open; and the mark of the region config.vdf points at, in every state of its row.
+// Run at 96 DPI and in a prefix of 144 DPI (ZANDREL_TEST_DPI).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -469,13 +469,25 @@ TEST_F(StatusLineJourney, DrawsEachLineInItsPlace) {
     }
 }
 
-// A run of Steam to `host` (a CM host's first label) at `address`, signed in, at `stamp`.
-std::string SignedInRun(std::string_view stamp, std::string_view host, std::string_view address) {
+// A run of Steam to `host` (a CM host's first label) at `address`, at `stamp`, signed in when
+// `signedIn`.
+std::string ConnectionRun(std::string_view stamp,
+                          std::string_view host,
+                          std::string_view address,
+                          bool signedIn) {
     const std::string at = "[" + std::string(stamp) + "] ";
-    return at + "Connect() starting connection (eNetQOSLevelHigh, " + std::string(host) +
-           ".steamserver.net:443, WebSocket)\r\n" + at + "ConnectionCompleted() (" +
-           std::string(address) + ", WebSocket)\r\n" + at +
-           "[Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : processing complete\r\n";
+    std::string run = at + "Connect() starting connection (eNetQOSLevelHigh, " + std::string(host) +
+                      ".steamserver.net:443, WebSocket)\r\n" + at + "ConnectionCompleted() (" +
+                      std::string(address) + ", WebSocket)\r\n";
+    if (signedIn) {
+        run +=
+            at + "[Logged On, 4, 7] [U:1:1] RecvMsgClientLogOnResponse() : processing complete\r\n";
+    }
+    return run;
+}
+
+std::string SignedInRun(std::string_view stamp, std::string_view host, std::string_view address) {
+    return ConnectionRun(stamp, host, address, true);
 }
 
 // A launch of Hong Kong at 12-21 09:00: the first connection after it is judged wherever it
@@ -924,6 +936,241 @@ TEST_F(AfterALaunch, TheNextStartTellsWhereSteamTookItsServers) {
     ASSERT_FALSE(measured.empty());
     EXPECT_EQ(FigureTip(3), std::wstring(kUnreachableMeaning) + L"\r\nSteam 测得 64 ms · " +
                                 std::wstring(measured.begin() + 5, measured.begin() + 16));
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// --- How a line too long is shortened, and the colour of the verdict word: the screen set
+// against texts that the test draws itself in the default face, and against literal colours.
+
+constexpr COLORREF kGreen = RGB(0x17, 0x75, 0x2F);
+constexpr COLORREF kRed = RGB(0xB7, 0x1C, 0x1C);
+
+// Launches remembered a day before the clock's today, so that they count, and Steam's
+// connections after them.
+constexpr char kAmsterdamLaunch[] =
+    "[Steam]\r\nparameter=-udp -nofriendsui\r\n\r\n"
+    "[Launch]\r\nregion=荷兰阿姆斯特丹\r\ntime=2026-12-20 09:30:00\r\n";
+constexpr char kHongKongLaunch[] =
+    "[Steam]\r\nparameter=-udp -nofriendsui\r\n\r\n"
+    "[Launch]\r\nregion=香港\r\ntime=2026-12-20 09:30:00\r\n";
+
+// True when `pixel` is `ink` laid over the background at some coverage, as a glyph's edge is.
+bool IsInkOf(COLORREF pixel, COLORREF ink) {
+    const int inkChannels[] = {GetRValue(ink), GetGValue(ink), GetBValue(ink)};
+    const int pixelChannels[] = {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)};
+    const int below[] = {GetRValue(kBackground), GetGValue(kBackground), GetBValue(kBackground)};
+    int widest = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (std::abs(inkChannels[i] - below[i]) > std::abs(inkChannels[widest] - below[widest])) {
+            widest = i;
+        }
+    }
+    const double coverage = static_cast<double>(pixelChannels[widest] - below[widest]) /
+                            (inkChannels[widest] - below[widest]);
+    for (int i = 0; i < 3; ++i) {
+        const double expected = below[i] + coverage * (inkChannels[i] - below[i]);
+        if (std::abs(pixelChannels[i] - expected) > 4.0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "RRGGBB" of `colour`.
+std::string RgbText(COLORREF colour) {
+    char text[8] = {};
+    std::snprintf(text, sizeof(text), "%02X%02X%02X", GetRValue(colour), GetGValue(colour),
+                  GetBValue(colour));
+    return text;
+}
+
+// True for a pixel that a glyph covers well enough to tell its colour.
+bool IsInk(COLORREF pixel) {
+    return Distance(pixel, kBackground) >= 144;
+}
+
+// Texts drawn as the status line draws its grey text, at the test's DPI.
+class TextPainter {
+  public:
+    TextPainter() : font(DefaultFaceAt(TestDpi())) {}
+
+    // The width of `text` and the height of a line.
+    [[nodiscard]] SIZE Extent(std::wstring_view text) const {
+        const ui::WindowDc screen = ui::WindowDc::Client(nullptr);
+        const ui::SelectedObject selected(screen.Get(), font.Get());
+        SIZE extent{};
+        ::GetTextExtentPoint32W(screen.Get(), text.data(), static_cast<int>(text.size()), &extent);
+        return extent;
+    }
+
+    [[nodiscard]] Picture Draw(std::wstring_view text) const {
+        const SIZE size = Extent(text);
+        return DrawPicture(size.cx, size.cy, [&](HDC dc) {
+            const RECT all{0, 0, size.cx, size.cy};
+            const ui::UniqueBrush background(::CreateSolidBrush(kBackground));
+            ::FillRect(dc, &all, background.Get());
+            const ui::SelectedObject selected(dc, font.Get());
+            ::SetBkMode(dc, TRANSPARENT);
+            ::SetTextColor(dc, kLineTextColour);
+            ::TextOutW(dc, 0, 0, text.data(), static_cast<int>(text.size()));
+        });
+    }
+
+  private:
+    ui::UniqueFont font;
+};
+
+// The first place, row by row, where `sample` shows in `screen` with its top-left corner inside
+// `corners`; nullopt when it shows nowhere there.
+std::optional<POINT> WhereShown(const Picture& screen, const Picture& sample, const RECT& corners) {
+    for (int y = std::max<int>(corners.top, 0);
+         y < std::min<int>(corners.bottom, screen.height - sample.height + 1); ++y) {
+        for (int x = std::max<int>(corners.left, 0);
+             x < std::min<int>(corners.right, screen.width - sample.width + 1); ++x) {
+            bool same = true;
+            for (int j = 0; same && j < sample.height; ++j) {
+                for (int i = 0; same && i < sample.width; ++i) {
+                    same = Distance(screen.At(x + i, y + j), sample.At(i, j)) <= 12;
+                }
+            }
+            if (same) {
+                return POINT{x, y};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<POINT> WhereShown(const Picture& screen, const Picture& sample) {
+    return WhereShown(screen, sample, RECT{0, 0, screen.width, screen.height});
+}
+
+// True when `rect` of `screen` holds only the background.
+bool Blank(const Picture& screen, const RECT& rect) {
+    for (int y = std::max<int>(rect.top, 0); y < std::min<int>(rect.bottom, screen.height); ++y) {
+        for (int x = std::max<int>(rect.left, 0); x < std::min<int>(rect.right, screen.width);
+             ++x) {
+            if (screen.At(x, y) != kBackground) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether every pixel of `screen` that a glyph covers is ink of its colour, `wordColour` inside
+// `word` and grey elsewhere, and some pixel inside `word` is `wordColour` itself.
+testing::AssertionResult InkedAs(const Picture& screen, const RECT& word, COLORREF wordColour) {
+    bool wholeColourSeen = false;
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const COLORREF pixel = screen.At(x, y);
+            const bool inWord = ::PtInRect(&word, POINT{x, y}) != FALSE;
+            const COLORREF ink = inWord ? wordColour : kLineTextColour;
+            wholeColourSeen = wholeColourSeen || (inWord && pixel == wordColour);
+            if (IsInk(pixel) && !IsInkOf(pixel, ink)) {
+                return testing::AssertionFailure()
+                       << "pixel " << x << ", " << y << " is " << RgbText(pixel) << ", not ink of "
+                       << RgbText(ink);
+            }
+        }
+    }
+    if (!wholeColourSeen) {
+        return testing::AssertionFailure() << "no pixel of the word in its whole colour";
+    }
+    return testing::AssertionSuccess();
+}
+
+// A line too long for the window keeps its verdict word, its mark and its time whole and
+// shortens its name, "…" inside it; the window text stays whole. Both lines name the longest
+// regions of the built-in list, neither signed in.
+TEST_F(StatusLineJourney, ALineTooLongShortensItsNameAndKeepsItsTime) {
+    ASSERT_TRUE(steam.WriteFile(
+        kLog, ConnectionRun("2026-12-20 09:30:41", "ext1-ams1", "155.133.248.38:443", false) +
+                  ConnectionRun("2026-12-20 16:05:12", "ext1-sto1", "162.254.198.44:443", false)));
+    ASSERT_NO_FATAL_FAILURE(Start(kAmsterdamLaunch));
+    ASSERT_TRUE(
+        StatusBecomes(L"已生效：Steam 连接了 荷兰阿姆斯特丹（未登录）· 12-20 09:30\r\n"
+                      L"Steam 上次连接：瑞典斯德哥尔摩（未登录）· 12-20 16:05"));
+
+    const TextPainter painter;
+    const Picture ellipsis = painter.Draw(L"…");
+    struct Shown {
+        const wchar_t* nameStart;  // the name's first character
+        const wchar_t* end;        // what follows the name, to the end of the line
+    };
+    const Shown lines[] = {{L"荷", L"（未登录）· 12-20 09:30"},
+                           {L"瑞", L"（未登录）· 12-20 16:05"}};
+    int lastTop = -1;
+    for (const Shown& line : lines) {
+        SCOPED_TRACE(Narrow(line.end));
+        const Picture end = painter.Draw(line.end);
+        Picture screen;
+        std::optional<POINT> at;
+        EXPECT_TRUE(WaitUntil([&] {
+            screen = CaptureScreen(status, ClientRect(status));
+            at = WhereShown(screen, end);
+            return at.has_value();
+        })) << "the line does not end so";
+        if (!at) {
+            continue;
+        }
+        EXPECT_GT(at->y, lastTop) << "not below the line before";
+        lastTop = at->y;
+        EXPECT_TRUE(Blank(screen, RECT{at->x + end.width, at->y, screen.width, at->y + end.height}))
+            << "something is drawn after the time";
+        // The name's first character, then a "…", on the same line before the mark.
+        const std::optional<POINT> first =
+            WhereShown(screen, painter.Draw(line.nameStart), RECT{0, at->y, at->x, at->y + 1});
+        ASSERT_TRUE(first) << "the name's first character is not drawn before the mark";
+        EXPECT_TRUE(WhereShown(screen, ellipsis, RECT{first->x + 1, at->y, at->x, at->y + 1}))
+            << "no \"…\" between the name's first character and the mark";
+    }
+    ExpectNoBox();
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// The verdict word in a colour that says it: green for 已生效, red for 未生效; the rest of the
+// line, and the line of a launch that Steam has not followed yet, grey.
+TEST_F(StatusLineJourney, TheVerdictWordIsDrawnInAColourThatSaysIt) {
+    struct Case {
+        const char* name;
+        std::string log;
+        std::wstring text;
+        COLORREF word;  // the colour of the first line's first three characters
+    };
+    const std::vector<Case> cases = {
+        {"took", ConnectionRun("2026-12-20 09:30:41", "ext1-hkg1", "103.28.54.165:443", true),
+         L"已生效：Steam 连接了 香港 · 12-20 09:30", kGreen},
+        {"not taken", ConnectionRun("2026-12-20 09:30:41", "cmp1-sgp1", "103.10.124.123:443", true),
+         L"未生效：Steam 连接了 新加坡 · 12-20 09:30", kRed},
+        {"not yet", ConnectionRun("2026-12-19 21:08:27", "ext1-hkg1", "103.28.54.165:443", true),
+         L"已选 香港：Steam 还没有连接\r\nSteam 上次连接：香港 · 12-19 21:08", kLineTextColour},
+    };
+    const TextPainter painter;
+    const int lineHeight = painter.Extent(L"已").cy;
+    const int wordWidth = painter.Extent(L"已生效").cx;
+    ASSERT_TRUE(steam.WriteFile(kLog, cases.front().log));
+    ASSERT_NO_FATAL_FAILURE(Start(kHongKongLaunch));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(steam.WriteFile(kLog, c.log));
+        ASSERT_NO_FATAL_FAILURE(Reactivate());
+        ASSERT_TRUE(StatusBecomes(c.text));
+        // The lines sit in the middle of the line's height, one line of the font each (each of
+        // these texts fits in one).
+        const int lineCount = c.text.find(L"\r\n") == std::wstring::npos ? 1 : 2;
+        testing::AssertionResult inked = testing::AssertionFailure();
+        EXPECT_TRUE(WaitUntil([&] {
+            const Picture screen = CaptureScreen(status, ClientRect(status));
+            const int top = (screen.height - lineCount * lineHeight) / 2;
+            inked = InkedAs(screen, RECT{0, top, wordWidth, top + lineHeight}, c.word);
+            return static_cast<bool>(inked);
+        })) << inked.message();
+    }
     ExpectNoBox();
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));

@@ -1,7 +1,7 @@
 // The region list's menu as the program builds it, read back through the menu API: its texts
 // with their access keys and the key of 重新测速, the separator above 关于, and the routine
 // each item runs.
-#include "app/about_menu.h"
+#include "app/window/about_menu.h"
 
 #include <gtest/gtest.h>
 

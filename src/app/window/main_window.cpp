@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 
 #include <windows.h>
 
@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "app/about_menu.h"
 #include "app/program_objects.h"
-#include "app/response_times.h"
-#include "app/server_list.h"
-#include "app/server_list_refresh.h"
-#include "app/status_line.h"
-#include "app/status_verdict.h"
+#include "app/servers/response_times.h"
+#include "app/servers/server_list.h"
+#include "app/servers/server_list_refresh.h"
+#include "app/status/status_line.h"
+#include "app/status/status_verdict.h"
+#include "app/window/about_menu.h"
 #include "data/launch_settings.h"
 #include "files/system_library.h"
 #include "ui/colour.h"
@@ -63,6 +63,11 @@ void OnWindowShown() {
 
 void BuildMainWindow() {
     ui::Window& window = *MainWindow;
+
+    // What the status line and the server list ask of the window, told before any handler of
+    // it can run.
+    BindStatusLine({.launching = IsLaunching, .refreshProgress = RefreshProgressText});
+    BindServerList(IsLaunching);
 
     // A translucent white panel behind the region list: 8 pixels left of it, 5 above, and 28
     // past its right edge.
@@ -115,7 +120,7 @@ void BuildMainWindow() {
 
     window.SetKeyCommand(VK_F5, StartResponseRound);
     BindResponseTimes();
-    BindServerListRefresh();
+    BindServerListRefresh(IsLaunching);
     window.Observe(kWindowShownMessage, [](WPARAM, LPARAM) { OnWindowShown(); });
     window.Observe(WM_ACTIVATE, [](WPARAM wParam, LPARAM) {
         if (LOWORD(wParam) != WA_INACTIVE) {

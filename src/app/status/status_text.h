@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,22 @@ inline constexpr std::string_view kNoConnectionText =
 inline constexpr std::string_view kUnreadableLogText =
     "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1 Steam \xB5\xC4\xC1\xAC\xBD\xD3\xBC\xC7\xC2\xBC";
 
+// A part of a text: its first byte and its length in bytes.
+struct TextPart {
+    size_t start = 0;
+    size_t length = 0;
+};
+
+// The parts of a line of the status line that its drawing treats on their own; empty where the
+// line has none.
+struct LineParts {
+    TextPart verdict;   // the verdict word: 已生效 or 未生效
+    bool took = false;  // the word says that the switch took
+    // Words the line can do without: "Steam 连接了 ", or the "Steam " of "Steam 上次连接".
+    TextPart spare;
+    TextPart name;  // the region's or site's name, without the marks after it
+};
+
 // The name of the site that `connection` went to: the region that SiteRegionName names for
 // its Connect() endpoint and its completed address (`launched`, the region of the last launch
 // or empty, named where regions tie); else the host's first label, or for an address endpoint
@@ -44,6 +61,13 @@ std::string SiteWithSignIn(const steam::LoggedConnection& connection,
                            const IniDocument& catalogue,
                            std::string_view launched);
 
+// Appends SiteWithSignIn of `connection` to `text`; returns the part of `text` that names the
+// site, without the marks after it.
+TextPart AppendSite(std::string& text,
+                    const steam::LoggedConnection& connection,
+                    const IniDocument& catalogue,
+                    std::string_view launched);
+
 // Appends " · MM-DD hh:mm" of `stamp` to `text` ("hh:mm" alone for a stamp without a date; no
 // blank before the "·" after a "）"); nothing for an empty stamp.
 void AppendStamp(std::string& text, std::string_view stamp);
@@ -52,10 +76,12 @@ void AppendStamp(std::string& text, std::string_view stamp);
 // when a sign-in followed, "Steam 上次连接：<site>（未登录）· MM-DD hh:mm" when none did (the
 // stamp as Steam wrote it: "hh:mm" alone for a stamp without a date, and no " · ..." part
 // for a line without a stamp; no blank before the "·" after a "）"); "Steam 没有连接记录" for
-// nullopt. The site is named as ConnectionSiteName names it.
+// nullopt. The site is named as ConnectionSiteName names it. Where the text's parts lie goes to
+// `parts` when given.
 std::string LastConnectionText(const std::optional<steam::LoggedConnection>& last,
                                const IniDocument& catalogue,
-                               std::string_view launched);
+                               std::string_view launched,
+                               LineParts* parts = nullptr);
 
 // "Steam 测得 <ms> ms · MM-DD hh:mm": Steam's own measure of a region's CM, and when it was
 // taken (local time, as Steam's log writes it).

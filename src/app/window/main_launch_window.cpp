@@ -1,8 +1,8 @@
-#include "app/main_launch_window.h"
+#include "app/window/main_launch_window.h"
 
 #include "app/program_objects.h"
-#include "app/status_line.h"
-#include "app/status_text.h"
+#include "app/status/status_line.h"
+#include "app/status/status_text.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"
 

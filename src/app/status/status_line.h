@@ -7,12 +7,25 @@
 // is doing.
 namespace zandrel::app {
 
+// What the status line asks of the window it stands in; by default no launch runs and a refresh
+// has no text of its own.
+struct StatusLineSources {
+    // True while a launch runs: its step stays.
+    bool (*launching)() = [] { return false; };
+    // The text while a refresh of the server list runs.
+    std::string (*refreshProgress)() = [] { return std::string(); };
+};
+
+// Makes `sources` the ones that ShowStatus asks. Called once, while the window is built.
+void BindStatusLine(const StatusLineSources& sources);
+
 // Marks the region that Steam's config.vdf points at in the region list, then shows what the
-// status line says when no launch step is shown: the refresh's progress (RefreshProgressText)
-// while a refresh of the server list runs, else the verdict on the launch remembered in the
-// settings and where Steam last connected, read now from the connection logs of the Steam folder
-// that the registry names, back as far as that launch when there is one to judge (two lines
-// joined by CR LF where both are shown). Nothing while a launch runs (its step stays).
+// status line says when no launch step is shown: the refresh's progress (the bound
+// refreshProgress) while a refresh of the server list runs, else the verdict on the launch
+// remembered in the settings and where Steam last connected, read now from the connection logs
+// of the Steam folder that the registry names, back as far as that launch when there is one to
+// judge (two lines joined by CR LF where both are shown). Nothing while a launch runs (its step
+// stays).
 void ShowStatus();
 
 // Marks the region that Steam's config.vdf points at among the rows the region list shows now,

@@ -1,19 +1,17 @@
-#include <windows.h>
+#include "app/start/start_up.h"
 
-#include "app/end_program.h"
-#include "app/main_window.h"
 #include "app/program_objects.h"
-#include "app/single_instance.h"
-#include "app/system_libraries.h"
+#include "app/start/end_program.h"
+#include "app/start/single_instance.h"
+#include "app/start/system_libraries.h"
 #include "ui/failure_barrier.h"
 #include "ui/message_loop.h"
 #include "ui/module.h"
 #include "ui/skin.h"
 
 namespace zandrel::app {
-namespace {
 
-int Run() {
+int RunProgram(void (*buildWindow)(), bool (*launching)()) {
     // Before anything else, and before any file is read: a start while Zandrel already runs
     // brings that window to the front and ends.
     if (HandOverToRunningInstance()) {
@@ -32,7 +30,7 @@ int Run() {
 
     MainWindow->Create({.owner = nullptr, .caption = "ZandrelV1.1", .width = 266, .height = 318});
     // A launch may end the program once Steam has started: meanwhile a later start waits.
-    AnswerLaterStarts(*MainWindow, IsLaunching);
+    AnswerLaterStarts(*MainWindow, launching);
 
     MainSkin->Attach(*MainWindow,
                      {.background = ui::MakeArgb(0xECECEC, 255),
@@ -40,7 +38,7 @@ int Run() {
                       .opacity = 255,
                       .dragByBackground = true});
 
-    BuildMainWindow();
+    buildWindow();
     MainSkin->SetCloseOnEsc(true);
     MainSkin->Show(1);
 
@@ -48,10 +46,4 @@ int Run() {
     EndProgram(0);
 }
 
-}  // namespace
 }  // namespace zandrel::app
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // The start-up's own failures end the program as those of a window procedure do.
-    return zandrel::ui::Guarded(zandrel::app::Run);
-}

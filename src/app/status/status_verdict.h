@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/status/status_text.h"
 #include "data/launch_settings.h"
 #include "ini/ini_document.h"
 #include "steam/config_servers.h"
@@ -42,6 +43,10 @@ struct StatusLines {
     // Steam's own figures: for each region of the list (in list order) with a ping in the
     // log's history, its name and SteamFigureText, a line for the tip of its figure.
     std::vector<std::pair<std::string, std::string>> figureTips;
+
+    // Where the parts of `verdict` and of `last` lie, for the drawing of the line.
+    LineParts verdictParts;
+    LineParts lastParts;
 
     // The window text: the lines shown, joined by CR LF.
     [[nodiscard]] std::string Text() const;

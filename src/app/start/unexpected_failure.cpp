@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "app/end_program.h"
 #include "app/program_objects.h"
+#include "app/start/end_program.h"
 #include "ui/failure_barrier.h"
 
 namespace zandrel::app {

@@ -16,6 +16,10 @@ data::ServerListReading ReadingOf(const files::LimitedRead& read);
 // Why `reading` is not usable, as the boxes say it: "第 N 行：" (for a line) and the problem.
 std::string ProblemText(const data::ServerListReading& reading);
 
+// Makes `launching` what FollowServerListFile asks before it looks: true while a launch runs,
+// which reads the catalogue (by default none runs). Called once, while the window is built.
+void BindServerList(bool (*launching)());
+
 // Loads the catalogue into ServerCatalogue and shows its regions in RegionList, in catalogue
 // order. An unusable file is remembered for ShowServerListProblem. Called once, while the
 // window is built.

@@ -1,4 +1,4 @@
-#include "app/server_list_refresh.h"
+#include "app/servers/server_list_refresh.h"
 
 #include <windows.h>
 
@@ -7,12 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/program_objects.h"
-#include "app/response_times.h"
-#include "app/server_list.h"
-#include "app/status_line.h"
-#include "app/status_text.h"
+#include "app/servers/response_times.h"
+#include "app/servers/server_list.h"
+#include "app/status/status_line.h"
+#include "app/status/status_text.h"
 #include "data/server_list_file.h"
 #include "directory/catalogue_refresh.h"
 #include "directory/directory_address.h"
@@ -43,6 +42,8 @@ std::string askedAddress;
 // The running refresh's number, and how many of its requests have ended.
 WPARAM refreshNumber = 0;
 size_t requestsEnded = 0;
+// True while a launch runs, as the window tells.
+bool (*launchRunning)() = [] { return false; };
 
 // A box belongs to the window: once the window is gone, none opens.
 void ShowBox(const std::string& text) {
@@ -194,7 +195,7 @@ void OnRefreshEnded() {
     if (!ServerListRefresh->Running()) {
         return;
     }
-    if (IsLaunching()) {
+    if (launchRunning()) {
         ::SetTimer(MainWindow->Handle(), kAfterLaunchTimer, kAfterLaunchCheckMs, nullptr);
         return;
     }
@@ -229,7 +230,8 @@ std::string RefreshProgressText() {
            std::to_string(askedQueries.size()) + "）…";
 }
 
-void BindServerListRefresh() {
+void BindServerListRefresh(bool (*launching)()) {
+    launchRunning = launching;
     // Each request's end counts (answered or failed), for the status line.
     MainWindow->Observe(kRequestEndedMessage, [](WPARAM number, LPARAM) {
         if (number == refreshNumber && ServerListRefresh->Running() &&

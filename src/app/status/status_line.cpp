@@ -1,16 +1,14 @@
-#include "app/status_line.h"
+#include "app/status/status_line.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/program_objects.h"
-#include "app/server_list_refresh.h"
-#include "app/site_naming.h"
-#include "app/status_text.h"
-#include "app/status_verdict.h"
+#include "app/status/site_naming.h"
+#include "app/status/status_text.h"
+#include "app/status/status_verdict.h"
 #include "data/launch_settings.h"
 #include "steam/config_servers_file.h"
 #include "steam/connection_log_file.h"
@@ -24,6 +22,9 @@ namespace {
 std::string statusTip;
 // Steam's own figures of the regions, by region name, from the log read last.
 std::vector<std::pair<std::string, std::string>> steamFigures;
+
+// What the window told.
+StatusLineSources sources;
 
 // Marks the row of the region that the config.vdf of the Steam folder `steamPath` points at
 // (`launched`, the region of the last launch, where regions tie); none when it names several
@@ -43,10 +44,26 @@ void MarkConfiguredRegionOf(std::wstring_view steamPath, std::string_view launch
     }
 }
 
+// `text` as a line of the status line with its parts.
+ui::TextLine::Line ShownLine(const std::string& text, const LineParts& parts) {
+    using Tone = ui::TextLine::Tone;
+    return {.text = text,
+            .toned = {parts.verdict.start, parts.verdict.length},
+            .tone = parts.verdict.length == 0 ? Tone::kPlain
+                    : parts.took              ? Tone::kGood
+                                              : Tone::kBad,
+            .spare = {parts.spare.start, parts.spare.length},
+            .name = {parts.name.start, parts.name.length}};
+}
+
 }  // namespace
 
+void BindStatusLine(const StatusLineSources& bound) {
+    sources = bound;
+}
+
 void ShowStatus() {
-    if (IsLaunching()) {
+    if (sources.launching()) {
         return;
     }
     const std::wstring steamPath = steam::ReadRegistryText(steam::kSteamPathValue);
@@ -55,7 +72,7 @@ void ShowStatus() {
         launch ? std::string_view(launch->region) : std::string_view();
     MarkConfiguredRegionOf(steamPath, launched);
     if (ServerListRefresh->Running()) {
-        ShowStatusStep(RefreshProgressText());
+        ShowStatusStep(sources.refreshProgress());
         return;
     }
     const std::string now = steam::LocalTimeText();
@@ -67,7 +84,15 @@ void ShowStatus() {
     const StatusFacts facts{.log = &log, .launch = launch, .now = now};
     // The walk may dispatch messages; the catalogue is replaced only outside walks.
     const StatusLines lines = ComposeStatus(facts, *ServerCatalogue);
-    ShowStatusStep(lines.Text());
+    // The window text is their whole text (StatusLines::Text), for screen readers.
+    std::vector<ui::TextLine::Line> shown;
+    if (!lines.verdict.empty()) {
+        shown.push_back(ShownLine(lines.verdict, lines.verdictParts));
+    }
+    if (!lines.last.empty()) {
+        shown.push_back(ShownLine(lines.last, lines.lastParts));
+    }
+    StatusLine->SetLines(std::move(shown));
     statusTip = lines.tip;
     steamFigures = lines.figureTips;
 }

@@ -1,6 +1,6 @@
-#include "app/status_text.h"
+#include "app/status/status_text.h"
 
-#include "app/site_naming.h"
+#include "app/status/site_naming.h"
 #include "data/server_endpoint.h"
 #include "text/calendar_time.h"
 
@@ -9,6 +9,9 @@ namespace {
 
 // Steam 上次连接：
 constexpr std::string_view kLastConnectionStart = "Steam \xC9\xCF\xB4\xCE\xC1\xAC\xBD\xD3\xA3\xBA";
+// Its first word, which the line can do without.
+constexpr std::string_view kSteamWord = "Steam ";
+static_assert(kLastConnectionStart.starts_with(kSteamWord));
 // （未登录）
 constexpr std::string_view kNotSignedInMark = "\xA3\xA8\xCE\xB4\xB5\xC7\xC2\xBC\xA3\xA9";
 // （不在列表中）
@@ -21,22 +24,34 @@ constexpr std::string_view kMiddleDot = "\xA1\xA4";
 // Steam 测得
 constexpr std::string_view kSteamMeasuredStart = "Steam \xB2\xE2\xB5\xC3 ";
 
-}  // namespace
-
-std::string ConnectionSiteName(const steam::LoggedConnection& connection,
-                               const IniDocument& catalogue,
-                               std::string_view launched) {
+// ConnectionSiteName; the length of the part that names the site (without the mark after it)
+// goes to `nameLength`.
+std::string SiteName(const steam::LoggedConnection& connection,
+                     const IniDocument& catalogue,
+                     std::string_view launched,
+                     size_t& nameLength) {
     if (std::string region =
             SiteRegionName(connection.endpoint, connection.address, catalogue, launched);
         !region.empty()) {
+        nameLength = region.size();
         return region;
     }
     const bool byHost =
         !connection.endpoint.empty() && !data::ParseServerEndpoint(connection.endpoint);
     const std::string_view endpoint = byHost ? connection.endpoint : connection.address;
     std::string name(endpoint.substr(0, endpoint.find_first_of(byHost ? ".:" : ":")));
+    nameLength = name.size();
     name.append(kNotListedMark);
     return name;
+}
+
+}  // namespace
+
+std::string ConnectionSiteName(const steam::LoggedConnection& connection,
+                               const IniDocument& catalogue,
+                               std::string_view launched) {
+    size_t nameLength = 0;
+    return SiteName(connection, catalogue, launched, nameLength);
 }
 
 std::string_view ShortStamp(std::string_view stamp) {
@@ -46,9 +61,19 @@ std::string_view ShortStamp(std::string_view stamp) {
 std::string SiteWithSignIn(const steam::LoggedConnection& connection,
                            const IniDocument& catalogue,
                            std::string_view launched) {
-    std::string name = ConnectionSiteName(connection, catalogue, launched);
+    std::string text;
+    AppendSite(text, connection, catalogue, launched);
+    return text;
+}
+
+TextPart AppendSite(std::string& text,
+                    const steam::LoggedConnection& connection,
+                    const IniDocument& catalogue,
+                    std::string_view launched) {
+    TextPart name{text.size(), 0};
+    text.append(SiteName(connection, catalogue, launched, name.length));
     if (!connection.signedIn) {
-        name.append(kNotSignedInMark);
+        text.append(kNotSignedInMark);
     }
     return name;
 }
@@ -68,13 +93,19 @@ void AppendStamp(std::string& text, std::string_view stamp) {
 
 std::string LastConnectionText(const std::optional<steam::LoggedConnection>& last,
                                const IniDocument& catalogue,
-                               std::string_view launched) {
+                               std::string_view launched,
+                               LineParts* parts) {
     if (!last) {
         return std::string(kNoConnectionText);
     }
     std::string text(kLastConnectionStart);
-    text.append(SiteWithSignIn(*last, catalogue, launched));
+    const TextPart name = AppendSite(text, *last, catalogue, launched);
     AppendStamp(text, last->stamp);
+    if (parts != nullptr) {
+        *parts = LineParts{};
+        parts->spare = {0, kSteamWord.size()};
+        parts->name = name;
+    }
     return text;
 }
 

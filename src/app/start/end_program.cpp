@@ -1,4 +1,4 @@
-#include "app/end_program.h"
+#include "app/start/end_program.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "app/response_times.h"
+#include "app/servers/response_times.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/program_objects.h"
-#include "app/status_line.h"
+#include "app/status/status_line.h"
 #include "data/server_catalogue.h"
 #include "net/region_figure.h"
 

@@ -1,4 +1,4 @@
-#include "app/about_menu.h"
+#include "app/window/about_menu.h"
 
 namespace zandrel::app {
 

@@ -1,4 +1,4 @@
-#include "app/system_libraries.h"
+#include "app/start/system_libraries.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
-#include "app/status_verdict.h"
+#include "app/status/status_verdict.h"
 
 #include <vector>
 
-#include "app/site_naming.h"
-#include "app/status_text.h"
+#include "app/status/site_naming.h"
+#include "app/status/status_text.h"
 #include "data/server_catalogue.h"
 #include "data/server_endpoint.h"
 #include "text/calendar_time.h"
@@ -11,12 +11,11 @@
 namespace zandrel::app {
 namespace {
 
-// 已生效：Steam 连接了
-constexpr std::string_view kTookStart =
-    "\xD2\xD1\xC9\xFA\xD0\xA7\xA3\xBASteam \xC1\xAC\xBD\xD3\xC1\xCB ";
-// 未生效：Steam 连接了
-constexpr std::string_view kNotTakenStart =
-    "\xCE\xB4\xC9\xFA\xD0\xA7\xA3\xBASteam \xC1\xAC\xBD\xD3\xC1\xCB ";
+// 已生效 / 未生效, then "：Steam 连接了 <site>"
+constexpr std::string_view kTookWord = "\xD2\xD1\xC9\xFA\xD0\xA7";
+constexpr std::string_view kNotTakenWord = "\xCE\xB4\xC9\xFA\xD0\xA7";
+constexpr std::string_view kVerdictColon = "\xA3\xBA";
+constexpr std::string_view kConnectedWords = "Steam \xC1\xAC\xBD\xD3\xC1\xCB ";
 // 已选 <R>：Steam 还没有连接
 constexpr std::string_view kChosenStart = "\xD2\xD1\xD1\xA1 ";
 constexpr std::string_view kNotYetEnd = "\xA3\xBASteam \xBB\xB9\xC3\xBB\xD3\xD0\xC1\xAC\xBD\xD3";
@@ -154,13 +153,21 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
                 break;
             }
         }
+        LineParts& parts = lines.verdictParts;
         if (judged == nullptr) {
-            lines.verdict.append(kChosenStart).append(facts.launch->region).append(kNotYetEnd);
+            lines.verdict.append(kChosenStart);
+            parts.name = {lines.verdict.size(), facts.launch->region.size()};
+            lines.verdict.append(facts.launch->region).append(kNotYetEnd);
         } else {
             took = ConnectionSiteName(judged->connection, catalogue, launchedRegion) ==
                    facts.launch->region;
-            lines.verdict.append(took ? kTookStart : kNotTakenStart);
-            lines.verdict.append(SiteWithSignIn(judged->connection, catalogue, launchedRegion));
+            const std::string_view word = took ? kTookWord : kNotTakenWord;
+            parts.verdict = {0, word.size()};
+            parts.took = took;
+            lines.verdict.append(word).append(kVerdictColon);
+            parts.spare = {lines.verdict.size(), kConnectedWords.size()};
+            lines.verdict.append(kConnectedWords);
+            parts.name = AppendSite(lines.verdict, judged->connection, catalogue, launchedRegion);
             AppendStamp(lines.verdict, judged->connection.stamp);
         }
     }
@@ -179,7 +186,8 @@ StatusLines ComposeStatus(const StatusFacts& facts, const IniDocument& catalogue
         const steam::ConnectionRecord& latest = connections.back();
         // The verdict names this connection already; only a drop since is news.
         if (&latest != judged || latest.disconnected) {
-            lines.last = LastConnectionText(latest.connection, catalogue, launchedRegion);
+            lines.last =
+                LastConnectionText(latest.connection, catalogue, launchedRegion, &lines.lastParts);
             if (latest.disconnected) {
                 lines.last.append(kDisconnectedEnd);
             }

@@ -1,5 +1,5 @@
-#include "app/main_window.h"
 #include "app/program_objects.h"
+#include "app/window/main_window.h"
 #include "data/launch_settings.h"
 #include "files/whole_file.h"
 

@@ -1,14 +1,13 @@
-#include "app/server_list.h"
+#include "app/servers/server_list.h"
 
 #include <windows.h>
 
 #include <optional>
 #include <string>
 
-#include "app/main_window.h"
 #include "app/program_objects.h"
-#include "app/response_times.h"
-#include "app/status_line.h"
+#include "app/servers/response_times.h"
+#include "app/status/status_line.h"
 #include "data/server_catalogue.h"
 #include "data/server_list_file.h"
 #include "files/whole_file.h"
@@ -34,6 +33,8 @@ struct FileLook {
 FileLook lastLook;
 data::Catalogue shownCatalogue;
 std::optional<data::ServerListReading> unreportedProblem;
+// True while a launch runs, as the window tells.
+bool (*launchRunning)() = [] { return false; };
 
 files::Path FilePath() {
     return data::ServerListPath(files::ExecutablePath());
@@ -138,6 +139,10 @@ data::ServerListReading ReadingOf(const files::LimitedRead& read) {
     return reading;
 }
 
+void BindServerList(bool (*launching)()) {
+    launchRunning = launching;
+}
+
 void FillRegionList() {
     lastLook = *LookAtFile(std::nullopt);
     shownCatalogue = CatalogueFor(lastLook, unreportedProblem);
@@ -165,7 +170,7 @@ namespace {
 
 // FollowServerListFile's work, run only where no walk is suspended below it.
 void FollowNow() {
-    if (IsLaunching()) {
+    if (launchRunning()) {
         return;  // the launch reads the catalogue; it looks again when it ends
     }
     std::optional<FileLook> look = LookAtFile(lastLook);

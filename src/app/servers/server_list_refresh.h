@@ -9,9 +9,9 @@
 // box opens and no round starts.
 namespace zandrel::app {
 
-// Lets MainWindow take the end of a refresh from its message queue. Called once, while the
-// window is built.
-void BindServerListRefresh();
+// Lets MainWindow take the end of a refresh from its message queue; `launching` tells while a
+// launch runs, whose end a refresh's end waits for. Called once, while the window is built.
+void BindServerListRefresh(bool (*launching)());
 
 // Starts a refresh: the status line reads "正在更新服务器列表（<ended>/<sent>）…" until it ends,
 // counting its requests as each is answered or fails, and the "延迟" column keeps its figures.

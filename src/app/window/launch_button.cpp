@@ -3,12 +3,12 @@
 #include <optional>
 #include <utility>
 
-#include "app/end_program.h"
-#include "app/main_launch_window.h"
-#include "app/main_window.h"
 #include "app/program_objects.h"
-#include "app/server_list.h"
-#include "app/status_line.h"
+#include "app/servers/server_list.h"
+#include "app/start/end_program.h"
+#include "app/status/status_line.h"
+#include "app/window/main_launch_window.h"
+#include "app/window/main_window.h"
 #include "data/launch_settings.h"
 #include "files/whole_file.h"
 #include "steam/launch_steam.h"
