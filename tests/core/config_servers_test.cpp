@@ -37,15 +37,8 @@ constexpr std::string_view kSteamOwnList =
     "\t\t\t\t\t\"ext2-lax1.steamserver.net:27038\"\r\n\t\t\t\t\t{\r\n\t\t\t\t\t}\r\n"
     "\t\t\t\t}\r\n";
 
-IniDocument BuiltInList() {
-    IniDocument catalogue;
-    EXPECT_TRUE(catalogue.LoadText(data::kCatalogueText));
-    return catalogue;
-}
-
-std::string Utf8(std::string_view codePage936) {
-    return text::CodePage936ToUtf8(codePage936).value_or("(not code page 936)");
-}
+using test_support::BuiltInList;
+using test_support::Utf8;
 
 std::string Configured(std::string_view config) {
     const std::optional<steam::ConfigServers> servers = steam::ReadConfigServers(config);

@@ -6,18 +6,14 @@
 #include <ostream>
 #include <string>
 
-#include "data/server_catalogue.h"
 #include "text/code_page_936.h"
 #include "two_regions.h"
 
 namespace zandrel::app {
 namespace {
 
-IniDocument BuiltInList() {
-    IniDocument catalogue;
-    EXPECT_TRUE(catalogue.LoadText(std::string(data::kCatalogueText)));
-    return catalogue;
-}
+using test_support::BuiltInList;
+using test_support::Utf8;
 
 // A user's list where two regions share the datacenter code fra1, the second one by a host
 // of its own, and a third region follows with a code of its own.
@@ -56,7 +52,7 @@ TEST_P(SiteNaming, NamesTheRegionOfTheConnection) {
                                                                 : test_support::TwoHongKongRows();
     const std::string name = SiteRegionName(c.endpoint, c.address, catalogue,
                                             text::Utf8ToCodePage936(c.launched).value_or("?"));
-    EXPECT_EQ(text::CodePage936ToUtf8(name).value_or("(not code page 936)"), c.region);
+    EXPECT_EQ(Utf8(name), c.region);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,14 +17,9 @@
 namespace zandrel::app {
 namespace {
 
+using test_support::BuiltInList;
 using test_support::TwoRegions;
 using test_support::Utf8;
-
-IniDocument BuiltInList() {
-    IniDocument catalogue;
-    EXPECT_TRUE(catalogue.LoadText(data::kCatalogueText));
-    return catalogue;
-}
 
 std::string CodePage936(std::string_view utf8) {
     return text::Utf8ToCodePage936(utf8).value_or("(not code page 936)");

@@ -6,13 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "data/server_catalogue.h"
 #include "ini/ini_document.h"
 #include "text/code_page_936.h"
 
-// The small catalogues that the status line's tests name sites against: Hong Kong and Singapore
-// as a server list file gives them (names in code page 936), two rows of Hong Kong that tie,
-// and the readable form of a text.
+// The catalogues that the status line's tests name sites against: the built-in list, Hong Kong
+// and Singapore as a server list file gives them (names in code page 936), two rows of Hong Kong
+// that tie, and the readable form of a text.
 namespace zandrel::test_support {
+
+// The catalogue of the built-in list.
+inline IniDocument BuiltInList() {
+    IniDocument catalogue;
+    EXPECT_TRUE(catalogue.LoadText(data::kCatalogueText));
+    return catalogue;
+}
 
 // The catalogue of a server list file's text, written here in UTF-8.
 inline IniDocument CatalogueOf(std::string_view utf8) {

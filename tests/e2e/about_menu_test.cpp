@@ -27,11 +27,11 @@
 #include "driver/https_handler.h"
 #include "driver/process_job.h"
 #include "files/unique_handle.h"
+#include "main_window_fixture.h"
 
 namespace zandrel::e2e {
 namespace {
 
-constexpr wchar_t kCaption[] = L"ZandrelV1.1";
 constexpr wchar_t kRecordFile[] = L"launch-record.txt";
 constexpr char kHomePage[] = ZANDREL_HOME_PAGE;
 
@@ -55,7 +55,7 @@ class AboutMenuTest : public testing::Test {
         program = RunningProgram::Start(exe, folder.Path());
         ASSERT_TRUE(program.has_value());
         ASSERT_TRUE(job.Add(program->ProcessId()));
-        window = WaitForTopLevelWindow(program->ProcessId(), kCaption);
+        window = WaitForTopLevelWindow(program->ProcessId(), kMainWindowCaption);
         ASSERT_NE(window, nullptr) << "no window captioned ZandrelV1.1";
         list = FindChild(window, WC_LISTVIEWW);
         edit = FindChild(window, L"Edit");
@@ -71,11 +71,7 @@ class AboutMenuTest : public testing::Test {
         ASSERT_TRUE(centre.has_value());
         Click(list, *centre);
         ASSERT_TRUE(WaitUntil([&] { return RemoteListView(list).SelectedRow() == row; }));
-        Click(window, POINT{200, 265});
-        PressKey(VK_END);
-        TypeText(L" -extra");
-        ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"-udp -nofriendsui -extra"; }))
-            << "the box shows: " << testing::PrintToString(WindowText(edit));
+        TypeExtraParameter(window, edit);
     }
 
     ScratchFolder folder;

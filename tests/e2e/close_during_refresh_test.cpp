@@ -13,30 +13,14 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "main_window_fixture.h"
+#include "refresh_fixture.h"
+#include "server_list_file.h"
 #include "support/stand_in_directory.h"
 
 namespace zandrel::e2e {
 namespace {
 
 using test_support::StandInDirectory;
-
-constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
-// The status line during the refresh of the four regions, before any answer.
-constexpr wchar_t kRefreshing[] = L"正在更新服务器列表（0/4）…";
-
-std::wstring DataFolder() {
-    return WindowsPath(ZANDREL_E2E_DATA) + L"\\directory";
-}
-
-std::string Replaced(std::string text, const std::vector<StandInDirectory::Replacement>& pairs) {
-    for (const auto& [from, to] : pairs) {
-        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
-            text.replace(at, from.size(), to);
-        }
-    }
-    return text;
-}
 
 // What the program still shows: the texts of its boxes, for the failure message.
 std::string BoxesShown(DWORD processId) {
@@ -47,34 +31,21 @@ std::string BoxesShown(DWORD processId) {
     return shown.empty() ? " none" : shown;
 }
 
-class CloseDuringRefreshTest : public MainWindowFixture {
+class CloseDuringRefreshTest : public RefreshFixture {
   protected:
     // Starts the stand-in directory in `mode`, its answers naming `newServers` for the four
     // regions, and the program with a file that names it and four servers where nothing
     // answers.
     void StartWithDirectory(const std::string& mode, const std::vector<std::string>& newServers) {
-        std::vector<StandInDirectory::Replacement> replacements;
         for (size_t i = 0; i < 4; ++i) {
             const std::string n = std::to_string(i + 1);
             replacements.push_back({"@OLD" + n + "@", "127.0.0.8" + n + ":27017"});
             replacements.push_back({"@CM" + n + "@", newServers[i]});
         }
         directory =
-            std::make_unique<StandInDirectory>("127.0.0.80", mode, DataFolder(), replacements);
+            std::make_unique<StandInDirectory>("127.0.0.80", mode, RefreshData(), replacements);
         ASSERT_TRUE(directory->Listening());
-        replacements.push_back({"@DIRECTORY@", directory->Url()});
-        before = Replaced(ReadFileBytes(DataFolder() + L"\\before.ini").value_or(""), replacements);
-        ASSERT_FALSE(before.empty());
-        ASSERT_TRUE(folder.WriteFile(kServerFile, before));
-        // Under a name that the test prefix lets load the network libraries.
-        ASSERT_NO_FATAL_FAILURE(Start(std::nullopt, L"zandrel-refresh.exe"));
-    }
-
-    // The refresh, by the region list's menu and its access key.
-    void ChooseRefresh() const {
-        ASSERT_NE(OpenMenuOnRow(program->ProcessId(), list, 1), nullptr);
-        PressKey('U');
-        ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
+        StartWithAddress(directory->Url());
     }
 
     void ExpectEndedAsAfterAnyClose() const {
@@ -82,9 +53,6 @@ class CloseDuringRefreshTest : public MainWindowFixture {
         EXPECT_EQ(exitCode, std::optional<DWORD>(0))
             << "the program still runs; boxes:" << BoxesShown(program->ProcessId());
     }
-
-    std::unique_ptr<StandInDirectory> directory;
-    std::string before;
 };
 
 TEST_F(CloseDuringRefreshTest, AnEndThatWaitsForTheMenuDiesWithTheWindow) {

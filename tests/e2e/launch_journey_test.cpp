@@ -1054,10 +1054,7 @@ class CloseDuringLaunch : public LaunchJourney, public testing::WithParamInterfa
             case CloseKey::kCloseButton:
                 break;
         }
-        RECT client{};
-        ::GetClientRect(window, &client);
-        // The middle of the close button at the right end of the title bar.
-        return batch.Click(window, POINT{client.right - 17, 14});
+        return batch.Click(window, CloseButtonCentre());
     }
 };
 

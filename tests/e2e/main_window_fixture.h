@@ -2,7 +2,7 @@
 
 // What the journeys through zandrel.exe's main window start from: the program copied into a
 // folder of its own (so that the settings file beside it belongs to the test), started and
-// showing its window, and the region names it lists.
+// showing its window, and the region names it lists; and steps several journeys take in it.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -23,6 +23,16 @@ inline const std::vector<std::wstring> kRegionNames = {
     L"德国法兰克福", L"瑞典斯德哥尔摩", L"卢森堡",      L"荷兰阿姆斯特丹", L"英国伦敦",
     L"奥地利维也纳", L"波兰华沙",       L"西班牙马德里"};
 
+// Types " -extra" at the end of the parameters box `edit` of `window` (clicked into first) and
+// waits until the box shows it after the default parameters.
+inline void TypeExtraParameter(HWND window, HWND edit) {
+    Click(window, POINT{200, 265});
+    PressKey(VK_END);
+    TypeText(L" -extra");
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"-udp -nofriendsui -extra"; }))
+        << "the box shows: " << testing::PrintToString(WindowText(edit));
+}
+
 class MainWindowFixture : public testing::Test, protected MainWindow {
   protected:
     // Writes `settings` as the settings file (when given), then starts the copy, named
@@ -39,6 +49,14 @@ class MainWindowFixture : public testing::Test, protected MainWindow {
         ASSERT_TRUE(program.has_value());
         ASSERT_TRUE(Find(program->ProcessId()))
             << "no window captioned ZandrelV1.1 with its controls";
+    }
+
+    // Clicks the button of the message box `box` and waits until the box is gone.
+    static void ClickBoxButton(HWND box) {
+        HWND ok = FindChild(box, L"Button");
+        ASSERT_NE(ok, nullptr);
+        Click(ok, ClientCentre(ok));
+        ASSERT_TRUE(WaitUntil([box] { return !::IsWindow(box) || !::IsWindowVisible(box); }));
     }
 
     ScratchFolder folder;

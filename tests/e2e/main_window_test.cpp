@@ -24,15 +24,6 @@ int Grey(COLORREF colour) {
 
 class MainWindowTest : public MainWindowFixture {
   protected:
-    // Types " -extra" at the end of the parameters box and waits until the box shows it.
-    void EditParameters() {
-        Click(window, POINT{200, 265});
-        PressKey(VK_END);
-        TypeText(L" -extra");
-        ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"-udp -nofriendsui -extra"; }))
-            << "the box shows: " << testing::PrintToString(WindowText(edit));
-    }
-
     void ExpectEndsCleanly() {
         const std::optional<DWORD> code = program->WaitForExit();
         ASSERT_TRUE(code.has_value()) << "the program did not end";
@@ -162,7 +153,7 @@ class CloseTest : public MainWindowTest, public testing::WithParamInterface<Clos
 TEST_P(CloseTest, EndsWithExitCodeZeroAndWritesNothing) {
     Start();
     ASSERT_TRUE(BringToFront(window));
-    EditParameters();
+    TypeExtraParameter(window, edit);
     switch (GetParam()) {
         case CloseWay::kEscInEditBox:
             PressKey(VK_ESCAPE);
@@ -179,7 +170,7 @@ TEST_P(CloseTest, EndsWithExitCodeZeroAndWritesNothing) {
             PressKey(VK_F4, {VK_MENU});
             break;
         case CloseWay::kCloseButton:
-            Click(window, POINT{266 - 17, 14});
+            Click(window, CloseButtonCentre());
             break;
     }
     ExpectEndsCleanly();

@@ -239,7 +239,7 @@ TEST_P(CloseDuringARound, EndsTheProgramAtOnceWithExitCodeZero) {
             PressKey(VK_F4, {VK_MENU});
             break;
         case CloseWay::kCloseButton:
-            Click(window, POINT{266 - 17, 14});
+            Click(window, CloseButtonCentre());
             break;
     }
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
@@ -273,10 +273,7 @@ TEST_F(ResponseTimesTest, UnusableFileIsReportedAndTheBuiltInListUsed) {
     EXPECT_NE(contents.text.find(L"第 2 行"), std::wstring::npos) << Narrow(contents.text);
     EXPECT_NE(contents.text.find(L"“1.2.3:27017”"), std::wstring::npos) << Narrow(contents.text);
     EXPECT_EQ(RemoteListView(list).Rows(), kRegionNames);
-    HWND ok = FindChild(box, L"Button");
-    ASSERT_NE(ok, nullptr);
-    Click(ok, ClientCentre(ok));
-    ASSERT_TRUE(WaitUntil([box] { return !::IsWindow(box) || !::IsWindowVisible(box); }));
+    ASSERT_NO_FATAL_FAILURE(ClickBoxButton(box));
     // One box only, and the file is left as it was.
     ASSERT_TRUE(BringToFront(window));
     EXPECT_EQ(WaitForMessageBox(program->ProcessId(), 500), nullptr);

@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "files/unique_handle.h"
 #include "main_window_fixture.h"
+#include "server_list_file.h"
 #include "support/code_page_text.h"
 #include "support/sparse_file.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 using test_support::MakeSparseFile;
 using test_support::ToCodePage;
-
-constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
 
 // A usable server list of `count` regions named <prefix>1, <prefix>2, ... in UTF-8.
 std::string ServerFile(const std::wstring& prefix, int count) {
@@ -150,10 +149,7 @@ TEST_F(ServerListFollowTest, FileFarOverItsLimitIsReportedAsTooLarge) {
     EXPECT_EQ(contents.title, L"服务器列表无法使用");
     EXPECT_NE(contents.text.find(L"文件大于 64 KB。"), std::wstring::npos) << Narrow(contents.text);
     EXPECT_EQ(RemoteListView(list).Rows(), kRegionNames);
-    HWND ok = FindChild(box, L"Button");
-    ASSERT_NE(ok, nullptr);
-    Click(ok, ClientCentre(ok));
-    ASSERT_TRUE(WaitUntil([box] { return !::IsWindow(box) || !::IsWindowVisible(box); }));
+    ASSERT_NO_FATAL_FAILURE(ClickBoxButton(box));
     PressKey(VK_ESCAPE);
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }

@@ -20,6 +20,8 @@
 
 #include "driver/driver.h"
 #include "main_window_fixture.h"
+#include "refresh_fixture.h"
+#include "server_list_file.h"
 #include "support/cm_stand_in.h"
 #include "support/stand_in_directory.h"
 
@@ -30,10 +32,7 @@ using test_support::CmBehaviour;
 using test_support::StandInCm;
 using test_support::StandInDirectory;
 
-constexpr wchar_t kServerFile[] = L"Steam_servers.ini";
 constexpr wchar_t kBoxTitle[] = L"更新服务器列表";
-// The status line during a refresh of the four regions, before any answer.
-constexpr wchar_t kRefreshing[] = L"正在更新服务器列表（0/4）…";
 constexpr wchar_t kUnreachable[] = L"不可达";
 constexpr wchar_t kUnchanged[] = L"\n服务器列表没有改动。";
 const std::vector<std::wstring> kRegions = {L"香港", L"新加坡", L"卢森堡", L"巴黎"};
@@ -43,25 +42,6 @@ constexpr DWORD kRefreshLimitMs = 60000;
 // The stand-ins' addresses are ASCII.
 std::wstring Wide(const std::string& ascii) {
     return std::wstring(ascii.begin(), ascii.end());
-}
-
-std::wstring DataFolder() {
-    return WindowsPath(ZANDREL_E2E_DATA) + L"\\directory";
-}
-
-std::wstring DataFile(std::wstring_view name) {
-    return DataFolder() + L"\\" + std::wstring(name);
-}
-
-using Replacements = std::vector<StandInDirectory::Replacement>;
-
-std::string Replaced(std::string text, const Replacements& replacements) {
-    for (const auto& [from, to] : replacements) {
-        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
-            text.replace(at, from.size(), to);
-        }
-    }
-    return text;
 }
 
 // The UTC date and time as the file records it.
@@ -85,7 +65,7 @@ std::optional<int> Milliseconds(const std::wstring& figure) {
     return std::stoi(figure.substr(0, digits));
 }
 
-class ServerListRefreshTest : public MainWindowFixture {
+class ServerListRefreshTest : public RefreshFixture {
   protected:
     void SetUp() override {
         // The regions' servers before the refresh: they answer with other bytes, so the first
@@ -123,21 +103,11 @@ class ServerListRefreshTest : public MainWindowFixture {
 
     // Starts the stand-in directory in `mode` (with the recorded answers of `answers`) and the
     // program with a file that names it.
-    void StartWithDirectory(const std::string& mode, const std::wstring& answers = DataFolder()) {
+    void StartWithDirectory(const std::string& mode, const std::wstring& answers = RefreshData()) {
         directory = std::make_unique<StandInDirectory>("127.0.0.90", mode, answers, replacements);
         ASSERT_TRUE(directory->Listening());
         StartWithAddress(directory->Url());
     }
-
-    void StartWithAddress(const std::string& address) {
-        replacements.push_back({"@DIRECTORY@", address});
-        before = Replaced(ReadFileBytes(DataFile(L"before.ini")).value_or(""), replacements);
-        ASSERT_TRUE(folder.WriteFile(kServerFile, before));
-        StartProgram();
-    }
-
-    // Under a name that the test prefix lets load the network libraries.
-    void StartProgram() { MainWindowFixture::Start(std::nullopt, L"zandrel-refresh.exe"); }
 
     [[nodiscard]] std::wstring Figure(int row) const {
         return RemoteListView(list).CellText(row, 2);
@@ -155,15 +125,6 @@ class ServerListRefreshTest : public MainWindowFixture {
                 return true;
             },
             timeoutMs);
-    }
-
-    // Right-click on the list, then the menu's second item by its access key. (Arrow keys
-    // would count from whichever item the pointer happens to light up as the menu opens
-    // under it.)
-    void ChooseRefresh() const {
-        ASSERT_NE(OpenMenuOnRow(program->ProcessId(), list, 1), nullptr);
-        PressKey('U');
-        ASSERT_TRUE(WaitUntil([&] { return PopupMenus(program->ProcessId()).empty(); }));
     }
 
     // The box that ends the refresh, read and closed with Enter.
@@ -191,9 +152,6 @@ class ServerListRefreshTest : public MainWindowFixture {
     }
 
     std::vector<std::unique_ptr<StandInCm>> oldCms, newCms;
-    Replacements replacements;
-    std::unique_ptr<StandInDirectory> directory;
-    std::string before;
 };
 
 TEST_F(ServerListRefreshTest, TakesEachRegionsCmsWritesTheFileAndMeasuresThem) {
@@ -223,8 +181,8 @@ TEST_F(ServerListRefreshTest, TakesEachRegionsCmsWritesTheFileAndMeasuresThem) {
     // The file: the golden bytes, then the time of the refresh. Only the refreshed values and
     // the new Updated line differ from the file before: the user's comments, the one-line
     // region and the other section stay byte for byte.
-    const std::string expected =
-        Replaced(ReadFileBytes(DataFile(L"after-without-time.ini")).value_or(""), replacements);
+    const std::string expected = Replaced(
+        ReadFileBytes(RefreshData() + L"\\after-without-time.ini").value_or(""), replacements);
     ASSERT_NO_FATAL_FAILURE(ExpectWrittenAsAt(expected, startedAt, endedAt));
 
     // The names and their order stay; the new round measures the new addresses.
@@ -243,14 +201,10 @@ TEST_F(ServerListRefreshTest, TakesEachRegionsCmsWritesTheFileAndMeasuresThem) {
 // the first one's hosts: neither region takes what the answer cannot tell as its own, so
 // 江苏无锡电信 keeps its own host and addresses, and the box lists both among the kept ones.
 TEST_F(ServerListRefreshTest, RegionsSharingADatacenterCodeKeepTheirOwnValues) {
-    const std::wstring answers = DataFolder() + L"\\shared-code";
+    const std::wstring answers = RefreshData() + L"\\shared-code";
     directory = std::make_unique<StandInDirectory>("127.0.0.90", "answers", answers, replacements);
     ASSERT_TRUE(directory->Listening());
-    replacements.push_back({"@DIRECTORY@", directory->Url()});
-    before = Replaced(ReadFileBytes(answers + L"\\before.ini").value_or(""), replacements);
-    ASSERT_FALSE(before.empty());
-    ASSERT_TRUE(folder.WriteFile(kServerFile, before));
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(StartWithAddress(directory->Url(), answers));
     const std::vector<std::wstring> rows = {L"江苏无锡联通", L"江苏无锡电信", L"香港"};
     ASSERT_EQ(RemoteListView(list).Rows(), rows);
 
@@ -304,7 +258,7 @@ TEST_F(ServerListRefreshTest, ADirectoryThatFailsLeavesTheFileByteForByte) {
 TEST_F(ServerListRefreshTest, AnswersWithoutAUsableServerLeaveTheFileByteForByte) {
     // Hong Kong's datacenter names only another datacenter's WebSocket host; the other cells
     // list nothing.
-    ASSERT_NO_FATAL_FAILURE(StartWithDirectory("answers", DataFolder() + L"\\unusable"));
+    ASSERT_NO_FATAL_FAILURE(StartWithDirectory("answers", RefreshData() + L"\\unusable"));
     ChooseRefresh();
     const MessageBoxContents box = TakeBox();
     EXPECT_EQ(box.title, kBoxTitle);
@@ -391,7 +345,7 @@ TEST_F(ServerListRefreshTest, EscEndsTheProgramDuringARefresh) {
 
 TEST_F(ServerListRefreshTest, AnUnusableFileIsNeverOverwritten) {
     directory =
-        std::make_unique<StandInDirectory>("127.0.0.90", "answers", DataFolder(), replacements);
+        std::make_unique<StandInDirectory>("127.0.0.90", "answers", RefreshData(), replacements);
     before =
         "[Server]\r\nA=1.2.3.4:27017;not-an-address\r\nA_CM=ext1-hkg1.steamserver.net:443\r\n"
         "[Directory]\r\nAddress=" +

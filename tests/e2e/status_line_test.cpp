@@ -58,12 +58,6 @@ UINT TestDpi() {
     return value != nullptr ? static_cast<UINT>(std::atoi(value)) : 96;
 }
 
-RECT ClientRect(HWND window) {
-    RECT rect{};
-    ::GetClientRect(window, &rect);
-    return rect;
-}
-
 // The colour the list draws the mark in on a row that is not selected with the focus.
 constexpr COLORREF kMarkColour = RGB(0x1E, 0x8C, 0x3A);
 

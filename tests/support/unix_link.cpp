@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "files/unique_handle.h"
+#include "support/file_bytes.h"
 
 namespace zandrel::test_support {
 namespace {
@@ -56,6 +57,13 @@ bool MakeUnixSymbolicLink(const std::wstring& folder,
 LinkFolder::LinkFolder(const std::wstring& parentFolder, const std::wstring& folderName)
     : parent(parentFolder), name(folderName), path(parentFolder + L"\\" + folderName) {
     ::CreateDirectoryW(path.c_str(), nullptr);
+}
+
+bool LinkFolder::LinkToMovedFile(const std::string& fileName, std::string_view bytes) const {
+    const std::wstring wideName(fileName.begin(), fileName.end());  // ASCII
+    return ::CreateDirectoryW(File(L"moved").c_str(), nullptr) &&
+           WriteBytes(File(L"moved\\" + wideName), bytes) &&
+           MakeUnixSymbolicLink(path, "moved/" + fileName, fileName);
 }
 
 LinkFolder::~LinkFolder() {

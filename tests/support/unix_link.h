@@ -30,6 +30,10 @@ class LinkFolder {
     [[nodiscard]] std::wstring File(std::wstring_view child) const {
         return path + L"\\" + std::wstring(child);
     }
+    // Makes the folder "moved" in this folder with `bytes` as its file `fileName` (ASCII), and
+    // the link `fileName` here to that file: a file moved to another drive and linked in its place.
+    // True when all of it worked.
+    bool LinkToMovedFile(const std::string& fileName, std::string_view bytes) const;
 
   private:
     std::wstring parent;

@@ -318,10 +318,8 @@ TEST_F(FilesWin32, StampOfAFileHeldWithoutSharing) {
 // for a look at the path's own attributes too; on Windows only the opened file's stamp does.)
 TEST_F(FilesWin32, StampOfALinkIsThatOfItsTarget) {
     const LinkFolder links(folder.Path().native(), L"links");
-    ASSERT_TRUE(::CreateDirectoryW(links.File(L"moved").c_str(), nullptr));
+    ASSERT_TRUE(links.LinkToMovedFile("Steam_servers.ini", "[Server]\r\n"));
     const Path target = links.File(L"moved\\Steam_servers.ini");
-    WriteBytes(target, "[Server]\r\n");
-    ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "moved/Steam_servers.ini", "Steam_servers.ini"));
     ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "Steam_servers.ini", "chained.ini"));
     const FILETIME before{0x89ABCDEF, 0x01DB5A3C};
     const FILETIME after{0x89ABCDF0, 0x01DB5A3C};
@@ -367,9 +365,7 @@ TEST_F(FilesWin32, ReplaceThroughASymbolicLinkRewritesItsTargetAndKeepsTheLink) 
 
 TEST_F(FilesWin32, ReplaceThroughALinkWhoseTargetIsMissingFailsAndLeavesIt) {
     const LinkFolder links(folder.Path().native(), L"links");
-    ASSERT_TRUE(::CreateDirectoryW(links.File(L"moved").c_str(), nullptr));
-    WriteBytes(links.File(L"moved\\config.vdf"), "target");
-    ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "moved/config.vdf", "config.vdf"));
+    ASSERT_TRUE(links.LinkToMovedFile("config.vdf", "target"));
     // The target's folder goes away (a drive not plugged in): the link's target is missing.
     ASSERT_TRUE(::MoveFileW(links.File(L"moved").c_str(), links.File(L"away").c_str()));
     const Path link = links.File(L"config.vdf");
@@ -462,9 +458,7 @@ TEST_F(FilesWin32, LeftoverOfAnEarlierProcessWithTheSameIdIsRemoved) {
 // The leftovers of a link's target are in the target's folder.
 TEST_F(FilesWin32, LeftoversAreLookedForInTheFolderOfALinksTarget) {
     const LinkFolder links(folder.Path().native(), L"links");
-    ASSERT_TRUE(::CreateDirectoryW(links.File(L"moved").c_str(), nullptr));
-    WriteBytes(links.File(L"moved\\config.vdf"), "old");
-    ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "moved/config.vdf", "config.vdf"));
+    ASSERT_TRUE(links.LinkToMovedFile("config.vdf", "old"));
     const DWORD ended = EndedProcessId();
     ASSERT_NE(ended, 0u);
     WriteBytes(links.File(L"moved\\" + AsciiPath(TemporaryName(ended, 1))), "partial");

@@ -192,9 +192,7 @@ TEST_F(RewriteSteamConfigFile, LinkedFileHasItsTargetRewrittenAndStaysALink) {
 
 TEST_F(RewriteSteamConfigFile, LinkWhoseTargetIsMissingShowsTheBoxAndStays) {
     const LinkFolder links(folder.Path(), L"links");
-    ASSERT_TRUE(::CreateDirectoryW(links.File(L"moved").c_str(), nullptr));
-    ASSERT_TRUE(WriteBytes(links.File(L"moved\\config.vdf"), kOriginal));
-    ASSERT_TRUE(MakeUnixSymbolicLink(links.Path(), "moved/config.vdf", "config.vdf"));
+    ASSERT_TRUE(links.LinkToMovedFile("config.vdf", kOriginal));
     ASSERT_TRUE(::MoveFileW(links.File(L"moved").c_str(), links.File(L"unplugged").c_str()));
     EXPECT_NE(RewriteFor(links.File(L"config.vdf"), region), RewriteOutcome::kWritten);
     EXPECT_THAT(window.messages, ElementsAre(kWriteFailedBox));

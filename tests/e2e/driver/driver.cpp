@@ -448,6 +448,10 @@ bool MainWindow::Find(DWORD processId, DWORD timeoutMs) {
            status != nullptr;
 }
 
+POINT MainWindow::CloseButtonCentre() const {
+    return POINT{ClientRect(window).right - 17, 14};
+}
+
 // RemoteListView
 
 int RemoteListView::RowCount() const {

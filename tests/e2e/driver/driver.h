@@ -129,6 +129,9 @@ struct MainWindow {
     // Waits for the top-level window of process `processId` captioned kMainWindowCaption and
     // finds its controls; true when the window and all four were found.
     bool Find(DWORD processId, DWORD timeoutMs = kDefaultTimeoutMs);
+    // The middle of the close button at the right end of the title bar, in the window's client
+    // coordinates (at 96 DPI).
+    [[nodiscard]] POINT CloseButtonCentre() const;
 
     HWND window = nullptr;  // not owned
     HWND list = nullptr;    // not owned
