@@ -11,7 +11,6 @@
 #include "app/servers/response_times.h"
 #include "app/servers/server_list.h"
 #include "app/status/status_line.h"
-#include "app/status/status_text.h"
 #include "data/server_list_file.h"
 #include "directory/catalogue_refresh.h"
 #include "directory/directory_address.h"
