@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "ui/accessible_name.h"
 #include "ui/dpi.h"
 #include "ui/module.h"
@@ -11,7 +15,15 @@
 namespace zandrel::ui {
 namespace {
 
-constexpr wchar_t kWrapperProperty[] = L"zandrel.ui.Control";
+// The live controls and their windows, found by the window's handle for every message that the
+// parent reflects. A table in the process rather than a window property: under Wine each property
+// lookup is a trip to the window server, made for every notification of a list's rows. The window
+// has a handful of controls, all of one thread. Never destroyed: a control that outlives the
+// static objects still takes itself out at its end.
+std::vector<std::pair<HWND, Control*>>& LiveControls() {
+    static auto* controls = new std::vector<std::pair<HWND, Control*>>;
+    return *controls;
+}
 
 // What the control answers to WM_GETDLGCODE for the key message `key`.
 LRESULT DialogCode(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -66,8 +78,15 @@ void Control::SetAccessibleName(std::string_view name) {
 }
 
 Control* Control::FromHandle(HWND window) {
-    return window != nullptr ? static_cast<Control*>(::GetPropW(window, kWrapperProperty))
-                             : nullptr;
+    if (window == nullptr) {
+        return nullptr;
+    }
+    for (const auto& [live, control] : LiveControls()) {
+        if (live == window) {
+            return control;
+        }
+    }
+    return nullptr;
 }
 
 std::optional<LRESULT> Control::OnReflected(UINT, WPARAM, LPARAM) {
@@ -118,7 +137,7 @@ bool Control::CreateNative(Window& parent,
     handle = made;
     layout = placement;
     dpi = parentDpi;
-    ::SetPropW(made, kWrapperProperty, this);
+    LiveControls().emplace_back(made, this);
     Install(made);
     ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont(dpi)), FALSE);
     return true;
@@ -181,7 +200,7 @@ bool Control::HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Control::OnUnhooked() {
     ForgetAccessibleTexts(handle);
-    ::RemovePropW(handle, kWrapperProperty);
+    std::erase_if(LiveControls(), [this](const auto& live) { return live.second == this; });
     handle = nullptr;
 }
 
