@@ -193,14 +193,17 @@ FileStamp StampOf(PathView path) {
     UniqueHandle file(::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION data{};
-    if (!file || !::GetFileInformationByHandle(file.Get(), &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // The size and the time only: the whole information would also ask for the volume's serial
+    // number, which under Wine is a request to another process.
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    if (!file || !::GetFileInformationByHandleEx(file.Get(), FileBasicInfo, &basic, sizeof basic) ||
+        !::GetFileInformationByHandleEx(file.Get(), FileStandardInfo, &standard, sizeof standard) ||
+        standard.Directory || (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return {};
     }
-    return {true, (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
-            (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-                data.ftLastWriteTime.dwLowDateTime};
+    return {true, static_cast<std::uint64_t>(standard.EndOfFile.QuadPart),
+            static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart)};
 }
 
 bool FileExists(PathView path) {
