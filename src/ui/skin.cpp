@@ -97,8 +97,9 @@ void Skin::Show(int effect) {
         if (!::AnimateWindow(handle, kFadeMilliseconds, AW_BLEND | AW_ACTIVATE)) {
             ::ShowWindow(handle, SW_SHOWNORMAL);
         }
-        ::RedrawWindow(handle, nullptr, nullptr,
-                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        // The fade drew the controls through WM_PRINT only: all of it is painted again, by the
+        // message loop, like any window that has just shown.
+        ::RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     } else {
         ::ShowWindow(handle, SW_SHOWNORMAL);
     }
