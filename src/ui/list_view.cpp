@@ -160,6 +160,30 @@ int ListView::AddRow(std::string_view text, int position) {
     return made < 0 ? 0 : static_cast<int>(made) + 1;
 }
 
+void ListView::AddRows(const std::vector<std::string_view>& texts) {
+    HWND list = Handle();
+    if (list == nullptr || texts.empty()) {
+        return;
+    }
+    // Without drawing the list neither moves its header nor invalidates each new row, each a trip
+    // to the window server under Wine; the rows go straight to the list's own procedure, since
+    // nothing of the kit acts on an insertion.
+    CallNative(list, WM_SETREDRAW, FALSE, 0);
+    const int count = RowCount();
+    CallNative(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count) + texts.size(), 0);
+    int index = count;
+    for (std::string_view text : texts) {
+        std::wstring wide = Widen(text);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = index++;
+        item.pszText = wide.data();
+        CallNative(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    CallNative(list, WM_SETREDRAW, TRUE, 0);
+    markDescription.Follow(list, markedRow, RowCount());
+}
+
 void ListView::DeleteAllRows() {
     if (Handle() != nullptr) {
         ListView_DeleteAllItems(Handle());

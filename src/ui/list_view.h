@@ -59,6 +59,9 @@ class ListView final : public Control {
     // Adds a row at `position` (0: at the end, otherwise before row `position`) with `text`
     // in its first cell. Returns the new row's number from 1, or 0.
     int AddRow(std::string_view text, int position = 0);
+    // Adds a row at the end for each of `texts`, with the text in its first cell; the list lays
+    // itself out and draws once, when all are in.
+    void AddRows(const std::vector<std::string_view>& texts);
     // Removes every row; the bold row and the marked row go with them (both become 0).
     void DeleteAllRows();
     // Replaces the text of the cell at `row` (from 1) and `column` (from 1). False when

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/program_objects.h"
 #include "app/servers/response_times.h"
@@ -71,13 +73,22 @@ data::Catalogue CatalogueFor(const FileLook& look,
     return data::BuiltInCatalogue();
 }
 
-void ShowRows(const data::Catalogue& catalogue) {
-    RegionList->DeleteAllRows();
+// A row for each region of `catalogue`, its name in the first cell; the region column then
+// takes what the figures column leaves.
+void AddRegionRows(const data::Catalogue& catalogue) {
+    std::vector<std::string_view> names;
+    names.reserve(catalogue.size());
     for (const data::CatalogueRegion& region : catalogue) {
-        RegionList->AddRow(region.name);
+        names.emplace_back(region.name);
     }
+    RegionList->AddRows(names);
     RegionList->FillWidthWithColumn(1);
     RegionList->Redraw();
+}
+
+void ShowRows(const data::Catalogue& catalogue) {
+    RegionList->DeleteAllRows();
+    AddRegionRows(catalogue);
 }
 
 }  // namespace
@@ -147,11 +158,7 @@ void FillRegionList() {
     lastLook = *LookAtFile(std::nullopt);
     shownCatalogue = CatalogueFor(lastLook, unreportedProblem);
     ServerCatalogue->LoadText(data::ServerListText(shownCatalogue));
-    for (const data::CatalogueRegion& region : shownCatalogue) {
-        RegionList->AddRow(region.name);
-    }
-    RegionList->FillWidthWithColumn(1);
-    RegionList->Redraw();
+    AddRegionRows(shownCatalogue);
 }
 
 void ShowServerListProblem() {

@@ -1,10 +1,14 @@
 // The kit's list view on a shown kit window, read off the screen: the row mark of a list whose
-// rows are replaced.
+// rows are replaced, and rows added at once.
 #include "ui/list_view.h"
 
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "pump_until.h"
 #include "ui/module.h"
@@ -62,6 +66,36 @@ TEST(ListView, RebuiltRowsHaveNoMark) {
     EXPECT_EQ(list.MarkedRow(), 0);
     EXPECT_TRUE(PumpUntil([&] { return PixelsInMarkSpace(list.Handle(), 2, kMarkColour) == 0; }))
         << "the new second row shows the old mark";
+}
+
+// Rows added at once land after the rows already there, in their order, and once they are in the
+// list lays itself out and draws again: a scroll bar for the rows past its height, and a mark set
+// afterwards shows.
+TEST(ListView, RowsAddedAtOnceAreLaidOutAndDrawn) {
+    ASSERT_TRUE(StartModule());
+    ASSERT_TRUE(Initialise({.defaultFontName = "微软雅黑", .defaultFontSize = 12.0F}));
+    Window window;
+    ASSERT_TRUE(window.Create({.owner = nullptr, .caption = "rows", .width = 240, .height = 200}));
+    ::ShowWindow(window.Handle(), SW_SHOWNORMAL);
+    ListView list;
+    ASSERT_TRUE(list.Create(window, {.placement = {8, 8, 216, 180}}));
+    ASSERT_EQ(list.AddColumn("地区", 180), 1);
+    ASSERT_EQ(list.AddRow("甲"), 1);
+    std::vector<std::string> names;
+    for (int row = 1; row <= 20; ++row) {
+        names.push_back("行" + std::to_string(row));
+    }
+    list.AddRows(std::vector<std::string_view>(names.begin(), names.end()));
+
+    ASSERT_EQ(list.RowCount(), 21);
+    EXPECT_EQ(list.CellText(1), "甲");
+    EXPECT_EQ(list.CellText(2), "行1");
+    EXPECT_EQ(list.CellText(21), "行20");
+    EXPECT_NE(::GetWindowLongW(list.Handle(), GWL_STYLE) & WS_VSCROLL, 0)
+        << "no scroll bar for 21 rows in a list of about 10";
+    list.SetMarkedRow(3);
+    EXPECT_TRUE(PumpUntil([&] { return PixelsInMarkSpace(list.Handle(), 3, kMarkColour) > 0; }))
+        << "the list draws nothing after the rows went in";
 }
 
 }  // namespace
