@@ -11,7 +11,9 @@
 # program's status line reads once its window shows; with VDF_MB above 0 that Steam folder's
 # config\config.vdf is that many MB of a Steam-like configuration. With BEFORE set to another
 # build of zandrel.exe, that build is started in the same turns (as "ZandrelBefore"), so a change
-# is weighed against the build before it in one run.
+# is weighed against the build before it in one run. With MARKS=1 the program is the build that
+# records its start-up's steps (zandrel_marked.exe; BEFORE then names such a build too), and the
+# script prints, for each build, the median time of each step.
 # A measurement, not a test: run it by hand
 # (BEFORE=old/zandrel.exe bash bench/whole-process.sh [RUNS] [LOG_MB] [VDF_MB]).
 set -euo pipefail
@@ -20,21 +22,32 @@ runs="${1:-15}"
 log_mb="${2:-0}"
 vdf_mb="${3:-0}"
 before="${BEFORE:-}"
+marks="${MARKS:-}"
+program=zandrel
+yardstick=same_controls
+if [ -n "$marks" ]; then
+    program=zandrel_marked
+    yardstick=same_controls_marked
+fi
 build=build/win32
 cmake --preset win32 >/dev/null
-cmake --build "$build" --target zandrel same_controls bare_window startup_probe wait_cpu >/dev/null
+cmake --build "$build" --target "$program" "$yardstick" bare_window startup_probe wait_cpu \
+    >/dev/null
 
 export WINEPREFIX="$PWD/$build/bench/wineprefix"
 export ZANDREL_DISPLAY_FILE="$PWD/$build/bench/xvfb/display"
 tools/xvfb.sh start "$build/bench/xvfb"
 trap 'tools/xvfb.sh stop "$build/bench/xvfb"; wineserver -k 2>/dev/null || true' EXIT
 
-zandrel=$(find "$build/src/app" -name zandrel.exe -print -quit)
-controls=$(find "$build/bench/win32" -name same_controls.exe -print -quit)
+zandrel=$(find "$build/src/app" -name "$program.exe" -print -quit)
+controls=$(find "$build/bench/win32" -name "$yardstick.exe" -print -quit)
 bare=$(find "$build/bench/win32" -name bare_window.exe -print -quit)
 probe=$(find "$build/bench/win32" -name startup_probe.exe -print -quit)
 # A scratch copy, so the program's settings file lands in a throw-away folder.
 scratch=$(mktemp -d)
+if [ -n "$marks" ]; then
+    export ZANDREL_STARTUP_MARKS_FILE="Z:${scratch//\//\\}\\marks.txt"
+fi
 cp "$zandrel" "$scratch/zandrel.exe"
 before_args=()
 if [ -n "$before" ]; then
@@ -98,8 +111,29 @@ fi
 # One warm-up round (the prefix's first start pays for setting it up), then the measured ones.
 tools/wine-run.sh "$probe" 1 "$scratch/zandrel.exe" ZandrelV1.1 "${before_args[@]}" \
     "$controls" ZandrelSameControls "$bare" ZandrelBare >/dev/null
+rm -f "$scratch/marks.txt"
 results=$(tools/wine-run.sh "$probe" "$runs" "$scratch/zandrel.exe" ZandrelV1.1 "${before_args[@]}" \
     "$controls" ZandrelSameControls "$bare" ZandrelBare | tr -d '\r' | tee /dev/stderr)
+if [ -n "$marks" ]; then
+    # Each build's median of each step, in the order of the steps.
+    printf '\n%-12s %12s %14s %14s\n' "step (ms)" zandrel before same_controls
+    tr -d '\r' <"$scratch/marks.txt" | perl -ne '
+        my ($marks, $path, @steps) = split " ";
+        my $who = $path =~ /same_controls/ ? "controls" : $path =~ /\\before\\/ ? "before" : "zandrel";
+        for (@steps) {
+            my ($step, $ms) = split "=";
+            push @order, $step unless $seen{$step}++;
+            push @{$ms{$who}{$step}}, $ms;
+        }
+        END {
+            sub median { my @v = sort { $a <=> $b } @_; @v ? $v[$#v / 2] : 0 }
+            for my $step (@order) {
+                printf "%-12s %12.2f %14s %14s\n", $step, median(@{$ms{zandrel}{$step}}),
+                    map { $ms{$_}{$step} ? sprintf("%.2f", median(@{$ms{$_}{$step}})) : "-" }
+                        qw(before controls);
+            }
+        }'
+fi
 rm -rf "$scratch"
 echo
 tools/wine-run.sh "$(find "$build/bench/win32" -name wait_cpu.exe -print -quit)"

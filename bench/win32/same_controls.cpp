@@ -9,6 +9,10 @@
 
 #include <iterator>
 
+#include "app/start/startup_marks.h"
+
+using zandrel::app::MarkStartupStep;
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"ZandrelSameControls";
@@ -47,6 +51,8 @@ HWND Child(HWND parent,
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // The program's marks where it does the same (bench/whole-process.sh with MARKS=1).
+    MarkStartupStep("process");
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -69,6 +75,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     HWND window = CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"ZandrelSameControls",
                                   WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN, CW_USEDEFAULT,
                                   CW_USEDEFAULT, 266, 318, nullptr, nullptr, instance, nullptr);
+    MarkStartupStep("window");
 
     HWND list = Child(window, WC_LISTVIEWW,
                       LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, L"", 8, 36,
@@ -79,6 +86,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     column.cx = 200;
     column.pszText = const_cast<wchar_t*>(L"地区");
     SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    MarkStartupStep("list");
     for (int row = 0; row < static_cast<int>(std::size(kRegionNames)); ++row) {
         LVITEMW item{};
         item.mask = LVIF_TEXT;
@@ -86,10 +94,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         item.pszText = const_cast<wchar_t*>(kRegionNames[row]);
         SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
+    MarkStartupStep("rows");
     Child(window, L"BUTTON", BS_PUSHBUTTON, L"启动Steam", 8, 253, 72, 24, font);
     Child(window, L"EDIT", ES_LEFT | ES_AUTOHSCROLL, L"-udp -nofriendsui", 88, 253, 136, 24, font);
+    MarkStartupStep("controls");
 
     ShowWindow(window, SW_SHOWNORMAL);
+    MarkStartupStep("show");
+    zandrel::app::WriteStartupMarks();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

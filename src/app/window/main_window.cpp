@@ -11,6 +11,7 @@
 #include "app/servers/response_times.h"
 #include "app/servers/server_list.h"
 #include "app/servers/server_list_refresh.h"
+#include "app/start/startup_marks.h"
 #include "app/status/status_line.h"
 #include "app/status/status_verdict.h"
 #include "app/window/about_menu.h"
@@ -50,9 +51,13 @@ void AttachTips() {
     });
 }
 
-// The first things after the window is shown: the tips are attached, measuring starts, the
-// status line reads Steam's connection log, and an unusable server list file is reported.
+// The first things after the window is shown: the first frame is painted, the tips are attached,
+// measuring starts, the status line reads Steam's connection log, and an unusable server list
+// file is reported.
 void OnWindowShown() {
+    // Posted work comes before painting in the message loop: the window is painted first, so
+    // that none of what follows delays its first frame.
+    ::UpdateWindow(MainWindow->Handle());
     AttachTips();
     StartResponseRound();
     ShowStatus();
@@ -76,17 +81,21 @@ void BuildMainWindow() {
                                    .lineType = 1,
                                    .background1 = ui::MakeArgb(0xFFFFFF, 180),
                                    .background2 = ui::MakeArgb(0xFFFFFF, 80)});
+    MarkStartupStep("backdrop");
 
     RegionList->Create(window, {.placement = {8, 36, 216, 209},
                                 .textColour = ui::MakeArgb(0),
                                 .backgroundColour = ui::MakeArgb(0xFFFFFF)});
-    RegionList->AddColumn("地区", 200);
+    // The region column takes what the figures column leaves once the rows are in (a vertical
+    // scroll bar may take width): until then it has none, so the list never lays itself out for
+    // columns wider than itself.
+    RegionList->AddColumn("地区", 0);
     // Screen readers hear the list's name and the mark, which they cannot see.
     RegionList->SetAccessibleName("地区");
     RegionList->SetMarkDescription(kConfiguredRegionTip);
     // The figures line up on their units, the best region's " ★" in a slot to their right.
     RegionList->AddFiguresColumn("延迟", kFigureColumnWidth, " ★");
-    RegionList->Redraw();
+    MarkStartupStep("list");
 
     LaunchButton->Create(window,
                          {.placement = {8, 253, 72, 24}, .text = "启动Steam", .isDefault = true});
@@ -103,6 +112,7 @@ void BuildMainWindow() {
     // The band below the button and the box, two lines of the default font high; empty until
     // the window is shown.
     StatusLine->Create(window, {.placement = {8, 280, 250, 36}, .text = {}, .liveRegion = true});
+    MarkStartupStep("controls");
 
     RegionList->onRightButtonUp = [](const ui::ControlEvent&) { ShowAboutMenu(); };
     // The keyboard's ways to the same: Enter launches, the menu key opens the menu at the row.
@@ -113,7 +123,9 @@ void BuildMainWindow() {
     };
 
     FillRegionList();
+    MarkStartupStep("rows");
     ShowLaunchParameters();
+    MarkStartupStep("parameters");
 
     FillAboutMenu(*AboutMenu,
                   {StartResponseRound, RefreshServerList, EditServerList, OpenHomePage});

@@ -1,0 +1,92 @@
+#include "app/start/startup_marks.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "files/unique_handle.h"
+
+namespace zandrel::app {
+namespace {
+
+struct Mark {
+    const char* step;
+    LARGE_INTEGER counter;
+};
+
+constexpr int kMostMarks = 32;
+Mark marks[kMostMarks];
+int markCount = 0;
+// The first mark's distance from the process's creation, in milliseconds: the time before the
+// program's own code ran.
+double firstMarkMs = 0;
+
+double FileTimeMs(const FILETIME& time) {
+    ULARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = time.dwHighDateTime;
+    return static_cast<double>(value.QuadPart) / 10000.0;
+}
+
+}  // namespace
+
+void MarkStartupStep(const char* step) {
+    if (markCount == 0) {
+        FILETIME now{};
+        ::GetSystemTimeAsFileTime(&now);
+        FILETIME created{};
+        FILETIME unused{};
+        ::GetProcessTimes(::GetCurrentProcess(), &created, &unused, &unused, &unused);
+        firstMarkMs = FileTimeMs(now) - FileTimeMs(created);
+    }
+    if (markCount < kMostMarks) {
+        marks[markCount].step = step;
+        ::QueryPerformanceCounter(&marks[markCount].counter);
+        ::OutputDebugStringA(step);
+        ++markCount;
+    }
+}
+
+void WriteStartupMarks() {
+    wchar_t path[MAX_PATH] = {};
+    if (markCount == 0 ||
+        ::GetEnvironmentVariableW(L"ZANDREL_STARTUP_MARKS_FILE", path, MAX_PATH) - 1 >=
+            MAX_PATH - 1) {
+        return;
+    }
+    // Only the paints: the posted work waits as it does in the program's own loop.
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+        ::DispatchMessageW(&message);
+    }
+    MarkStartupStep("painted");
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+    // One line a run: the program's path, then each step's time since the one before it; the
+    // first since the process was created.
+    wchar_t program[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    char programBytes[MAX_PATH * 3] = {};
+    ::WideCharToMultiByte(CP_UTF8, 0, program, static_cast<int>(length), programBytes,
+                          sizeof programBytes - 1, nullptr, nullptr);
+    std::string line = std::string("marks ") + programBytes;
+    for (int index = 0; index < markCount; ++index) {
+        const double ms = index == 0 ? firstMarkMs
+                                     : static_cast<double>(marks[index].counter.QuadPart -
+                                                           marks[index - 1].counter.QuadPart) *
+                                           1000.0 / static_cast<double>(frequency.QuadPart);
+        char figure[64];
+        std::snprintf(figure, sizeof figure, " %s=%.2f", marks[index].step, ms);
+        line += figure;
+    }
+    line += "\n";
+    const files::UniqueHandle file(::CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (file) {
+        ::WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
+}
+
+}  // namespace zandrel::app
