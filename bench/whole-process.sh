@@ -121,7 +121,8 @@ if [ -n "$marks" ]; then
         my ($marks, $path, @steps) = split " ";
         my $who = $path =~ /same_controls/ ? "controls" : $path =~ /\\before\\/ ? "before" : "zandrel";
         for (@steps) {
-            my ($step, $ms) = split "=";
+            my ($step, $micros) = split "=";
+            my $ms = $micros / 1000;
             push @order, $step unless $seen{$step}++;
             push @{$ms{$who}{$step}}, $ms;
         }

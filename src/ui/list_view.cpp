@@ -102,6 +102,10 @@ int ListView::HeaderHeight(int height) const {
 }
 
 int ListView::AddColumn(std::string_view title, int width, int position) {
+    return InsertColumn(title, width, position, LVCFMT_LEFT);
+}
+
+int ListView::InsertColumn(std::string_view title, int width, int position, int format) {
     HWND list = Handle();
     HWND header = ListView_GetHeader(list);
     const int count = header != nullptr ? Header_GetItemCount(header) : 0;
@@ -109,7 +113,7 @@ int ListView::AddColumn(std::string_view title, int width, int position) {
     std::wstring text = Widen(title);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-    column.fmt = LVCFMT_LEFT;
+    column.fmt = format;
     column.cx = Scale(width);
     column.pszText = text.data();
     const LRESULT made = ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
@@ -123,14 +127,10 @@ int ListView::AddColumn(std::string_view title, int width, int position) {
 }
 
 int ListView::AddFiguresColumn(std::string_view title, int width, std::string_view mark) {
-    const int column = AddColumn(title, width);
+    const int column = InsertColumn(title, width, 0, LVCFMT_RIGHT);
     if (column == 0) {
         return 0;
     }
-    LVCOLUMNW format{};
-    format.mask = LVCF_FMT;
-    format.fmt = LVCFMT_RIGHT;
-    ListView_SetColumn(Handle(), column - 1, &format);
     figuresColumn = column;
     figuresMark = Widen(mark);
     return column;

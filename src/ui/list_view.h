@@ -118,6 +118,8 @@ class ListView final : public Control {
   private:
     std::optional<LRESULT> OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     [[nodiscard]] bool HandlesEnter() const override { return static_cast<bool>(onEnter); }
+    // AddColumn with the column's format (LVCFMT_LEFT, LVCFMT_RIGHT).
+    int InsertColumn(std::string_view title, int width, int position, int format);
     // The font of the cells of `row`: the bold face for the bold row, made again when the
     // list's font changes; the list's font otherwise.
     [[nodiscard]] HFONT RowFont(int row) const;

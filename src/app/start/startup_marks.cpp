@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <string>
-
 #include "files/unique_handle.h"
 
 namespace zandrel::app {
@@ -63,29 +60,29 @@ void WriteStartupMarks() {
     MarkStartupStep("painted");
     LARGE_INTEGER frequency;
     ::QueryPerformanceFrequency(&frequency);
-    // One line a run: the program's path, then each step's time since the one before it; the
-    // first since the process was created.
+    // One line a run: the program's path, then each step's time in microseconds since the one
+    // before it; the first since the process was created. Formatted by the system, so that the
+    // marks add no C library code to the yardstick that carries them too.
     wchar_t program[MAX_PATH] = {};
     const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-    char programBytes[MAX_PATH * 3] = {};
-    ::WideCharToMultiByte(CP_UTF8, 0, program, static_cast<int>(length), programBytes,
-                          sizeof programBytes - 1, nullptr, nullptr);
-    std::string line = std::string("marks ") + programBytes;
+    char line[MAX_PATH * 3 + kMostMarks * 32] = "marks ";
+    int used = 6;
+    used += ::WideCharToMultiByte(CP_UTF8, 0, program, static_cast<int>(length), line + used,
+                                  MAX_PATH * 3, nullptr, nullptr);
     for (int index = 0; index < markCount; ++index) {
-        const double ms = index == 0 ? firstMarkMs
-                                     : static_cast<double>(marks[index].counter.QuadPart -
-                                                           marks[index - 1].counter.QuadPart) *
-                                           1000.0 / static_cast<double>(frequency.QuadPart);
-        char figure[64];
-        std::snprintf(figure, sizeof figure, " %s=%.2f", marks[index].step, ms);
-        line += figure;
+        const LONGLONG micros =
+            index == 0 ? static_cast<LONGLONG>(firstMarkMs * 1000.0)
+                       : (marks[index].counter.QuadPart - marks[index - 1].counter.QuadPart) *
+                             1000000 / frequency.QuadPart;
+        used += ::wsprintfA(line + used, " %s=%lu", marks[index].step,
+                            static_cast<unsigned long>(micros));
     }
-    line += "\n";
+    line[used++] = '\n';
     const files::UniqueHandle file(::CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     if (file) {
-        ::WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        ::WriteFile(file.Get(), line, static_cast<DWORD>(used), &written, nullptr);
     }
 }
 

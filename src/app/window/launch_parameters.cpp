@@ -5,9 +5,9 @@
 
 namespace zandrel::app {
 
-void ShowLaunchParameters() {
+std::string StoredLaunchParameters() {
     const files::Path path = data::LaunchSettingsPath(files::ExecutablePath());
-    ParametersEdit->SetText(data::LoadLaunchParameters(*LaunchSettings, path));
+    return data::LoadLaunchParameters(*LaunchSettings, path);
 }
 
 }  // namespace zandrel::app

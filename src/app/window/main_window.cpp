@@ -15,7 +15,6 @@
 #include "app/status/status_line.h"
 #include "app/status/status_verdict.h"
 #include "app/window/about_menu.h"
-#include "data/launch_settings.h"
 #include "files/system_library.h"
 #include "ui/colour.h"
 
@@ -51,13 +50,22 @@ void AttachTips() {
     });
 }
 
-// The first things after the window is shown: the first frame is painted, the tips are attached,
-// measuring starts, the status line reads Steam's connection log, and an unusable server list
-// file is reported.
+// The band below the button and the box, two lines of the default font high. It is empty in the
+// first frame, so it is made once that frame is painted: there the window's background shows
+// as it would through the empty band.
+void CreateStatusLine() {
+    StatusLine->Create(*MainWindow,
+                       {.placement = {8, 280, 250, 36}, .text = {}, .liveRegion = true});
+}
+
+// The first things after the window is shown: the first frame is painted, the status line is
+// made, the tips are attached, measuring starts, the status line reads Steam's connection log,
+// and an unusable server list file is reported.
 void OnWindowShown() {
     // Posted work comes before painting in the message loop: the window is painted first, so
     // that none of what follows delays its first frame.
     ::UpdateWindow(MainWindow->Handle());
+    CreateStatusLine();
     AttachTips();
     StartResponseRound();
     ShowStatus();
@@ -102,16 +110,15 @@ void BuildMainWindow() {
     LaunchButton->onClick = OnLaunchButtonClick;
     window.onCloseRequest = MayCloseMainWindow;
 
+    // The box starts with the remembered parameters (or the default), so its text is set once.
+    std::string parameters = StoredLaunchParameters();
+    MarkStartupStep("parameters");
     ParametersEdit->Create(window, {.placement = {88, 253, 136, 24},
-                                    .text = std::string(data::kDefaultParameters),
+                                    .text = std::move(parameters),
                                     .borderColour = 0,
                                     .lengthLimit = 0});
     // The window before the box is the button, which screen readers would take for its label.
     ParametersEdit->SetAccessibleName("启动参数");
-
-    // The band below the button and the box, two lines of the default font high; empty until
-    // the window is shown.
-    StatusLine->Create(window, {.placement = {8, 280, 250, 36}, .text = {}, .liveRegion = true});
     MarkStartupStep("controls");
 
     RegionList->onRightButtonUp = [](const ui::ControlEvent&) { ShowAboutMenu(); };
@@ -124,8 +131,6 @@ void BuildMainWindow() {
 
     FillRegionList();
     MarkStartupStep("rows");
-    ShowLaunchParameters();
-    MarkStartupStep("parameters");
 
     FillAboutMenu(*AboutMenu,
                   {StartResponseRound, RefreshServerList, EditServerList, OpenHomePage});

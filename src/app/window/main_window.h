@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "ui/control.h"
 
 // The main window's controls and their handlers.
@@ -9,8 +11,8 @@ namespace zandrel::app {
 // binds the handlers. Called once, after the skin is attached and before the window is shown.
 void BuildMainWindow();
 
-// Puts the remembered launch parameters (or the default) into ParametersEdit.
-void ShowLaunchParameters();
+// The remembered launch parameters, or the default when none are remembered.
+std::string StoredLaunchParameters();
 
 // Pops AboutMenu (its items: "重新测速", "更新服务器列表", "编辑服务器列表", "关于") up at the
 // mouse cursor. Nothing while a launch runs.
