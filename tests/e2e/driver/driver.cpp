@@ -440,12 +440,18 @@ std::wstring WindowText(HWND window) {
 
 bool MainWindow::Find(DWORD processId, DWORD timeoutMs) {
     window = WaitForTopLevelWindow(processId, kMainWindowCaption, timeoutMs);
-    list = window != nullptr ? FindChild(window, WC_LISTVIEWW) : nullptr;
-    button = window != nullptr ? FindChild(window, L"Button") : nullptr;
-    edit = window != nullptr ? FindChild(window, L"Edit") : nullptr;
-    status = window != nullptr ? FindChild(window, L"Static") : nullptr;
-    return window != nullptr && list != nullptr && button != nullptr && edit != nullptr &&
-           status != nullptr;
+    if (window == nullptr) {
+        return false;
+    }
+    const auto controlsFound = [&] {
+        list = FindChild(window, WC_LISTVIEWW);
+        button = FindChild(window, L"Button");
+        edit = FindChild(window, L"Edit");
+        status = FindChild(window, L"Static");
+        return list != nullptr && button != nullptr && edit != nullptr && status != nullptr;
+    };
+    // The status line, empty in the first frame, is made once that frame is painted.
+    return WaitUntil(controlsFound, timeoutMs);
 }
 
 POINT MainWindow::CloseButtonCentre() const {

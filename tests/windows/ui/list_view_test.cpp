@@ -41,17 +41,26 @@ int PixelsInMarkSpace(HWND list, int row, COLORREF colour) {
     return count;
 }
 
+// A shown kit window with a list of one column.
+class ListViewTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartModule());
+        ASSERT_TRUE(Initialise({.defaultFontName = "微软雅黑", .defaultFontSize = 12.0F}));
+        ASSERT_TRUE(
+            window.Create({.owner = nullptr, .caption = "list", .width = 240, .height = 200}));
+        ::ShowWindow(window.Handle(), SW_SHOWNORMAL);
+        ASSERT_TRUE(list.Create(window, {.placement = {8, 8, 216, 180}}));
+        ASSERT_EQ(list.AddColumn("地区", 200), 1);
+    }
+
+    Window window;
+    ListView list;
+};
+
 // Rows replaced (as when the list follows an edited server list) take no mark from the rows
 // before them: the list has none and draws none until one is set for it.
-TEST(ListView, RebuiltRowsHaveNoMark) {
-    ASSERT_TRUE(StartModule());
-    ASSERT_TRUE(Initialise({.defaultFontName = "微软雅黑", .defaultFontSize = 12.0F}));
-    Window window;
-    ASSERT_TRUE(window.Create({.owner = nullptr, .caption = "list", .width = 240, .height = 200}));
-    ::ShowWindow(window.Handle(), SW_SHOWNORMAL);
-    ListView list;
-    ASSERT_TRUE(list.Create(window, {.placement = {8, 8, 216, 180}}));
-    ASSERT_EQ(list.AddColumn("地区", 200), 1);
+TEST_F(ListViewTest, RebuiltRowsHaveNoMark) {
     for (const char* name : {"甲", "乙", "丙"}) {
         ASSERT_NE(list.AddRow(name), 0);
     }
@@ -71,15 +80,7 @@ TEST(ListView, RebuiltRowsHaveNoMark) {
 // Rows added at once land after the rows already there, in their order, and once they are in the
 // list lays itself out and draws again: a scroll bar for the rows past its height, and a mark set
 // afterwards shows.
-TEST(ListView, RowsAddedAtOnceAreLaidOutAndDrawn) {
-    ASSERT_TRUE(StartModule());
-    ASSERT_TRUE(Initialise({.defaultFontName = "微软雅黑", .defaultFontSize = 12.0F}));
-    Window window;
-    ASSERT_TRUE(window.Create({.owner = nullptr, .caption = "rows", .width = 240, .height = 200}));
-    ::ShowWindow(window.Handle(), SW_SHOWNORMAL);
-    ListView list;
-    ASSERT_TRUE(list.Create(window, {.placement = {8, 8, 216, 180}}));
-    ASSERT_EQ(list.AddColumn("地区", 180), 1);
+TEST_F(ListViewTest, RowsAddedAtOnceAreLaidOutAndDrawn) {
     ASSERT_EQ(list.AddRow("甲"), 1);
     std::vector<std::string> names;
     for (int row = 1; row <= 20; ++row) {
