@@ -132,7 +132,17 @@ TEST_F(ColourScheme, EveryTextStandsOutFromWhatIsAroundIt) {
         ExpectStandsOut(area);
     }
 
-    // The region list's menu, which the system draws in its own colours.
+    // The parameters box's tip and the region list's menu, which the system draws in its own
+    // colours.
+    MoveMouse(ClientToScreenPoint(edit, ClientCentre(edit)));
+    HWND tip = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<HWND> tips = TopLevelWindows(program->ProcessId(), TOOLTIPS_CLASSW);
+        tip = tips.empty() ? nullptr : tips.front();
+        return tip != nullptr;
+    })) << "no tip over the parameters box";
+    ExpectStandsOut({"tip", tip, ClientRect(tip)});
+    MoveMouse(ClientToScreenPoint(window, POINT{4, 4}));
     HWND menu = OpenMenuOnRow(program->ProcessId(), list, 2);
     ASSERT_NE(menu, nullptr);
     ExpectStandsOut({"menu", menu, ClientRect(menu)});
