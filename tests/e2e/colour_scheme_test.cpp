@@ -11,12 +11,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contrast.h"
 #include "driver/driver.h"
 #include "main_window_fixture.h"
+#include "server_list_file.h"
+#include "support/cm_stand_in.h"
 
 namespace zandrel::e2e {
 namespace {
@@ -70,8 +75,9 @@ void ExpectStandsOut(const TextArea& area) {
 
 class ColourScheme : public MainWindowFixture {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Start());
+    // Starts the program as `exeName` and waits until row `row` shows its figure.
+    void Begin(std::wstring_view exeName = L"zandrel.exe", int row = 3) {
+        ASSERT_NO_FATAL_FAILURE(Start(std::nullopt, exeName));
         ASSERT_TRUE(BringToFront(window));
         header = FindChild(list, WC_HEADERW);
         ASSERT_NE(header, nullptr);
@@ -79,9 +85,8 @@ class ColourScheme : public MainWindowFixture {
         figuresWidth = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0));
         ASSERT_GT(regionWidth, 0);
         ASSERT_GT(figuresWidth, 0);
-        // Every region's figure shows (the program cannot reach the network here).
         RemoteListView rows(list);
-        ASSERT_TRUE(WaitUntil([&] { return !rows.CellText(3, 2).empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !rows.CellText(row, 2).empty(); }));
     }
 
     // The name and the figure of row `row` (from 1).
@@ -110,7 +115,9 @@ class ColourScheme : public MainWindowFixture {
     int figuresWidth = 0;
 };
 
+// With the built-in list, which the program cannot measure here: every figure shows at once.
 TEST_F(ColourScheme, EveryTextStandsOutFromWhatIsAroundIt) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
     ASSERT_TRUE(WaitUntil([&] { return !WindowText(status).empty(); }));
     const RECT headerRect = ClientRect(header);
     std::vector<TextArea> areas = {
@@ -152,6 +159,7 @@ TEST_F(ColourScheme, EveryTextStandsOutFromWhatIsAroundIt) {
 }
 
 TEST_F(ColourScheme, SelectedRowHasItsOwnColoursWithTheFocusAndWithout) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
     RemoteListView rows(list);
     Click(list, *rows.RowCentre(3));
     ASSERT_TRUE(WaitUntil([&] { return rows.SelectedRow() == 3; }));
@@ -169,6 +177,31 @@ TEST_F(ColourScheme, SelectedRowHasItsOwnColoursWithTheFocusAndWithout) {
     for (const TextArea& area : RowTexts(3)) {
         ExpectStandsOut(area);
     }
+    Close();
+}
+
+// The fastest region's " ★" on the selection stands out as the figure beside it does: a stand-in
+// CM on loopback answers for the first of two regions, nothing listens for the second.
+TEST_F(ColourScheme, TheFastestRegionsMarkStandsOutOnTheSelection) {
+    const std::unique_ptr<test_support::StandInCm> cm =
+        test_support::StandInCm::Start("127.0.0.2", test_support::CmBehaviour::kAnswer, 20);
+    ASSERT_NE(cm, nullptr);
+    ASSERT_TRUE(folder.WriteFile(
+        kServerFile,
+        ServerFile({{L"甲地区", cm->Endpoint()}, {L"乙地区", "127.0.0.9:27017"}}, false)));
+    ASSERT_NO_FATAL_FAILURE(Begin(kMeasuringExe, 1));
+    RemoteListView rows(list);
+    ASSERT_TRUE(WaitUntil([&] { return rows.CellText(1, 2).ends_with(L" ★"); }))
+        << Narrow(rows.CellText(1, 2));
+    Click(list, *rows.RowCentre(1));
+    ASSERT_TRUE(WaitUntil([&] { return rows.SelectedRow() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(list, RowEnd(1)) == kSelection; }))
+        << "with the focus the row is " << std::hex << ScreenPixel(list, RowEnd(1));
+    // The mark's slot at the right end of the figure, a cell margin from the column's end.
+    const RECT figure = RowTexts(1)[1].rect;
+    ExpectStandsOut(
+        {"★", list,
+         RECT{figure.right - Scaled(20), figure.top, figure.right - Scaled(5), figure.bottom}});
     Close();
 }
 
