@@ -20,6 +20,9 @@ class ListView final : public Control {
     // The list goes while its header's hook still exists.
     ~ListView() override { Destroy(); }
 
+    // The skin's colours of the list, its rows and its column header. In a high-contrast scheme
+    // they take the system's instead: window and window text, the highlight for the selection
+    // with the focus, button face and button text for the selection without it and the header.
     struct CreateArgs {
         Placement placement;
         Argb textColour = MakeArgb(0);
@@ -32,9 +35,6 @@ class ListView final : public Control {
         // keeps `textColour`).
         Argb unfocusedSelectionColour = MakeArgb(RGB(0xCC, 0xE8, 0xFF));
     };
-    // In a high-contrast scheme the list, its rows and its column header take the system's
-    // colours instead: window and window text, the highlight for the selection with the focus,
-    // button face and button text for the selection without it and for the header.
 
     // Raised when the right mouse button is released over the list (rows, the empty part
     // below them, or the column header), with WM_RBUTTONUP as the code and the screen point of
@@ -146,7 +146,7 @@ class ListView final : public Control {
     LRESULT OnHeaderCustomDraw(const NMCUSTOMDRAW& draw) const;
     void PaintHeaderItem(HDC dc, int index, const RECT& bounds) const;
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
-    // The look of `row` for the custom draw (font, colours of the unfocused selection).
+    // The look of `row` for the custom draw (font, colours of the selection).
     LRESULT ApplyRowLook(NMLVCUSTOMDRAW& draw, int row);
     // Draws the figures column's cell of `row` with its figure and mark aligned.
     void DrawFiguresCell(HDC dc, int row) const;
