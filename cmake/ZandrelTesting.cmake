@@ -21,3 +21,27 @@ function(zandrel_add_test target)
         endif()
     endif()
 endfunction()
+
+# zandrel_wine_prefix(<name> <folder> [SETTING...]): a Wine prefix of its own in <folder>, for
+# tests that need another DPI, colour scheme or locale than the shared prefix: the fixture
+# wine_prefix_<name> makes it (tools/wine-prefix.sh with the SETTINGs, such as ZANDREL_DPI=144,
+# in its environment) before them and ends its wineserver after them.
+function(zandrel_wine_prefix name folder)
+    add_test(NAME wine_prefix_${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh)
+    set_tests_properties(wine_prefix_${name} PROPERTIES FIXTURES_SETUP wine_prefix_${name}
+        ENVIRONMENT "WINEPREFIX=${folder};${ARGN}")
+    add_test(NAME wine_stop_${name} COMMAND sh -c "wineserver -k || true")
+    set_tests_properties(wine_stop_${name} PROPERTIES FIXTURES_CLEANUP wine_prefix_${name}
+        ENVIRONMENT "WINEPREFIX=${folder}")
+endfunction()
+
+# zandrel_display_test_in(<name> <target> <prefix name> <folder> <dpi>): runs the display test
+# <target> once more as <name>, in the prefix that zandrel_wine_prefix made as <prefix name> in
+# <folder>, whose screen has <dpi> dots per inch, on the shared X server.
+function(zandrel_display_test_in name target prefix folder dpi)
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES
+        FIXTURES_REQUIRED "wine_prefix_${prefix};xvfb"
+        RESOURCE_LOCK display
+        ENVIRONMENT "WINEPREFIX=${folder};ZANDREL_DISPLAY_FILE=${CMAKE_BINARY_DIR}/xvfb/display;ZANDREL_TEST_DPI=${dpi}")
+endfunction()

@@ -71,6 +71,9 @@ class Control : protected ProcedureHook {
     void ApplyDpi(UINT dpi);
     // The DPI the control is laid out for.
     [[nodiscard]] UINT Dpi() const { return dpi; }
+    // Takes the colours of the scheme now in force: the skin's, or the system's in a
+    // high-contrast scheme (called by the parent when either changes, before it repaints).
+    virtual void OnSchemeChanged() {}
 
     // A WM_COMMAND, WM_NOTIFY or WM_CTLCOLOR* message that the parent received from this
     // control; a result when the control handled it.

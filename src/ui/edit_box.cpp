@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/colour_scheme.h"
 #include "ui/text_code_page.h"
 #include "ui/unique_ui_handle.h"
 #include "ui/window.h"
@@ -11,6 +12,11 @@ namespace {
 
 constexpr COLORREF kBoxColour = RGB(0xFF, 0xFF, 0xFF);
 constexpr int kTextMargin = 3;  // left and right of the text, at 96 DPI
+
+// The box's colour: the skin's white, or the system's window colour in a high-contrast scheme.
+COLORREF BoxColour() {
+    return SchemeColour(kBoxColour, COLOR_WINDOW);
+}
 
 }  // namespace
 
@@ -60,9 +66,10 @@ std::optional<LRESULT> EditBox::OnReflected(UINT message, WPARAM wParam, LPARAM)
     // A read-only edit asks for the colours of a static control: it keeps those of the box.
     if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
         HDC dc = reinterpret_cast<HDC>(wParam);
-        ::SetTextColor(dc, RgbOver(textColour, kBoxColour));
-        ::SetBkColor(dc, kBoxColour);
-        return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+        ::SetTextColor(dc, SchemeColour(RgbOver(textColour, kBoxColour), COLOR_WINDOWTEXT));
+        ::SetBkColor(dc, BoxColour());
+        return reinterpret_cast<LRESULT>(HighContrast() ? ::GetSysColorBrush(COLOR_WINDOW)
+                                                        : ::GetStockObject(WHITE_BRUSH));
     }
     return std::nullopt;
 }
@@ -107,7 +114,7 @@ std::optional<LRESULT> EditBox::OnOwnMessage(UINT message, WPARAM wParam, LPARAM
             ::OffsetRect(&window, -window.left, -window.top);
             const WindowDc dc = WindowDc::Whole(edit);
             ::ExcludeClipRect(dc.Get(), client.left, client.top, client.right, client.bottom);
-            UniqueBrush box(::CreateSolidBrush(kBoxColour));
+            UniqueBrush box(::CreateSolidBrush(BoxColour()));
             ::FillRect(dc.Get(), &window, box.Get());
             if (AlphaOf(borderColour) != 0) {
                 UniqueBrush frame(::CreateSolidBrush(RgbOf(borderColour)));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/colour_scheme.h"
 #include "ui/module.h"
 #include "ui/text_code_page.h"
 
@@ -80,7 +81,8 @@ void Label::Paint(HDC dc, UINT dpi) {
             MakeColumn(settings.background1, settings.background2, settings.lineType, height);
         gradientHeight = gradient ? height : 0;
     }
-    if (gradient) {
+    // A high-contrast scheme has no translucent panels: the window's own colour shows through.
+    if (gradient && !HighContrast()) {
         UniqueMemoryDc source(::CreateCompatibleDC(dc));
         SelectedObject selected(source.Get(), gradient.Get());
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -92,7 +94,7 @@ void Label::Paint(HDC dc, UINT dpi) {
         RECT textBox = box;
         SelectedObject font(dc, DefaultFont(dpi));
         ::SetBkMode(dc, TRANSPARENT);
-        ::SetTextColor(dc, RgbOf(settings.textColour));
+        ::SetTextColor(dc, SchemeColour(RgbOf(settings.textColour), COLOR_WINDOWTEXT));
         ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textBox,
                     DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     }

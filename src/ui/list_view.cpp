@@ -69,11 +69,12 @@ bool ListView::Create(Window& parent, const CreateArgs& args) {
     }
     HWND list = Handle();
     textColour = RgbOf(args.textColour);
+    backgroundColour = RgbOf(args.backgroundColour);
+    selectionColour = RgbOf(args.selectionColour);
+    selectionTextColour = RgbOf(args.selectionTextColour);
     unfocusedSelectionColour = RgbOf(args.unfocusedSelectionColour);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    ListView_SetTextColor(list, RgbOf(args.textColour));
-    ListView_SetBkColor(list, RgbOf(args.backgroundColour));
-    ListView_SetTextBkColor(list, RgbOf(args.backgroundColour));
+    ApplyColours();
     if (HWND header = ListView_GetHeader(list)) {
         headerHook.Watch(header);
     }
@@ -313,8 +314,7 @@ LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
     const DWORD stage = draw.nmcd.dwDrawStage;
     if (stage == CDDS_PREPAINT) {
         // Rows are drawn one by one only where one needs it: the others cost nothing extra.
-        const bool unfocusedSelection = ::GetFocus() != Handle() && SelectedRow() != 0;
-        return boldRow != 0 || markedRow != 0 || unfocusedSelection || figuresShown
+        return boldRow != 0 || markedRow != 0 || SelectedRow() != 0 || figuresShown
                    ? CDRF_NOTIFYITEMDRAW
                    : CDRF_DODEFAULT;
     }
@@ -340,13 +340,15 @@ LRESULT ListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
 
 LRESULT ListView::ApplyRowLook(NMLVCUSTOMDRAW& draw, int row) {
     LRESULT result = CDRF_DODEFAULT;
-    // Without the focus the list would draw its selection in a grey close to white: the row
-    // is drawn as a plain one in a tint of its own instead.
-    if (::GetFocus() != Handle() &&
-        ListView_GetItemState(Handle(), row - 1, LVIS_SELECTED) & LVIS_SELECTED) {
-        draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
-        draw.clrText = textColour;
-        draw.clrTextBk = unfocusedSelectionColour;
+    // The list would draw its selection in the system's highlight with the focus and in a grey
+    // close to white without it: the row is drawn as a plain one in the selection colours of
+    // the scheme instead. The focus rectangle stays while the list has the focus.
+    if (const RowColours colours = ColoursOf(row); colours.selected) {
+        const bool focused = ::GetFocus() == Handle();
+        draw.nmcd.uItemState &=
+            ~static_cast<UINT>(focused ? CDIS_SELECTED : CDIS_SELECTED | CDIS_FOCUS);
+        draw.clrText = colours.text;
+        draw.clrTextBk = colours.background;
         result = CDRF_NEWFONT;
     }
     if (row == boldRow) {
@@ -366,18 +368,8 @@ void ListView::DrawFiguresCell(HDC dc, int row) const {
         return;
     }
     // The row's colours, as the list draws its other cells.
-    const bool selected =
-        (ListView_GetItemState(list, row - 1, LVIS_SELECTED) & LVIS_SELECTED) != 0;
-    const bool focused = ::GetFocus() == list;
-    COLORREF background = ListView_GetTextBkColor(list);
-    COLORREF text = textColour;
-    if (selected && focused) {
-        background = ::GetSysColor(COLOR_HIGHLIGHT);
-        text = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
-    } else if (selected) {
-        background = unfocusedSelectionColour;
-    }
-    const UniqueBrush fill(::CreateSolidBrush(background));
+    const RowColours colours = ColoursOf(row);
+    const UniqueBrush fill(::CreateSolidBrush(colours.background));
     ::FillRect(dc, &cell, fill.Get());
 
     std::wstring figure = Widen(CellText(row, figuresColumn));
@@ -395,7 +387,7 @@ void ListView::DrawFiguresCell(HDC dc, int row) const {
     RECT figureRect{cell.left + margin, cell.top, cell.right - margin - slot, cell.bottom};
     RECT markRect{cell.right - margin - slot, cell.top, cell.right - margin, cell.bottom};
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, text);
+    ::SetTextColor(dc, colours.text);
     constexpr UINT kFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_RIGHT;
     ::DrawTextW(dc, figure.c_str(), static_cast<int>(figure.size()), &figureRect,
                 kFormat | DT_END_ELLIPSIS);
@@ -492,14 +484,20 @@ std::optional<LRESULT> ListView::OnOwnMessage(UINT message, WPARAM wParam, LPARA
         case WM_CHAR:
             // The Enter character would start the list's type-ahead search.
             return wParam == L'\r' ? std::optional<LRESULT>{0} : std::nullopt;
-        case WM_NOTIFY:
+        case WM_NOTIFY: {
             // The header asks its parent, the list, before a divider is dragged (a true answer
             // refuses) and tells it of a double click on one (which would fit the column to
             // its texts): both are kept from the list, so the widths stay.
-            if (IsHeaderSizing(reinterpret_cast<const NMHDR*>(lParam)->code)) {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (IsHeaderSizing(header->code)) {
                 return TRUE;
             }
+            if (header->code == static_cast<UINT>(NM_CUSTOMDRAW) &&
+                header->hwndFrom == ListView_GetHeader(Handle())) {
+                return OnHeaderCustomDraw(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam));
+            }
             return std::nullopt;
+        }
         case WM_CONTEXTMENU:
             // From the keyboard the point is (-1, -1); the mouse's menu comes with the release
             // of its button.

@@ -20,12 +20,19 @@ class ListView final : public Control {
     // The list goes while its header's hook still exists.
     ~ListView() override { Destroy(); }
 
+    // The skin's colours of the list, its rows and its column header. In a high-contrast scheme
+    // they take the system's instead: window and window text, the highlight for the selection
+    // with the focus, button face and button text for the selection without it and the header.
     struct CreateArgs {
         Placement placement;
         Argb textColour = MakeArgb(0);
         Argb backgroundColour = MakeArgb(0xFFFFFF);
+        // The selected row's colours while the list has the focus: white on a blue that
+        // gives its texts (the figures and their mark included) 6.1:1.
+        Argb selectionColour = MakeArgb(RGB(0x00, 0x63, 0xB1));
+        Argb selectionTextColour = MakeArgb(RGB(0xFF, 0xFF, 0xFF));
         // The selected row's background while the list does not have the focus (its text
-        // keeps `textColour`); with the focus the row has the system's highlight.
+        // keeps `textColour`).
         Argb unfocusedSelectionColour = MakeArgb(RGB(0xCC, 0xE8, 0xFF));
     };
 
@@ -114,6 +121,7 @@ class ListView final : public Control {
     [[nodiscard]] std::string CellText(int row, int column = 1) const;
 
     std::optional<LRESULT> OnReflected(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnSchemeChanged() override { ApplyColours(); }
 
   private:
     std::optional<LRESULT> OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -129,13 +137,28 @@ class ListView final : public Control {
     void ApplyRowHeight();
     // The header's height for a list `height` pixels high: what whole rows leave of it.
     [[nodiscard]] int HeaderHeight(int height) const;
+    // Gives the list its text and background colours of the scheme in force.
+    void ApplyColours();
+    // The colours `row` is drawn in now: plain, selected with the focus or without it.
+    struct RowColours {
+        COLORREF text = 0;
+        COLORREF background = 0;
+        bool selected = false;
+    };
+    [[nodiscard]] RowColours ColoursOf(int row) const;
+    // The column header, drawn in the list's colours rather than the system's or the visual
+    // style's, whose background need not suit the list's text colour.
+    LRESULT OnHeaderCustomDraw(const NMCUSTOMDRAW& draw) const;
+    void PaintHeaderItem(HDC dc, int index, const RECT& bounds) const;
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
-    // The look of `row` for the custom draw (font, colours of the unfocused selection).
+    // The look of `row` for the custom draw (font, colours of the selection).
     LRESULT ApplyRowLook(NMLVCUSTOMDRAW& draw, int row);
     // Draws the figures column's cell of `row` with its figure and mark aligned.
     void DrawFiguresCell(HDC dc, int row) const;
     // The width of the figures column's mark in the bold face of the list's font.
     [[nodiscard]] int StarSlot(HDC dc) const;
+    // The mark's colour in `row` on `under`, the colour the list drew in the mark's space.
+    [[nodiscard]] COLORREF MarkColourOn(int row, COLORREF under) const;
     // Draws the mark over the row of `draw` once the list has drawn it.
     void DrawRowMark(const NMLVCUSTOMDRAW& draw) const;
     // The width that the mark's space takes from the first column.
@@ -167,7 +190,11 @@ class ListView final : public Control {
     int markedRow = 0;
     RowDescription markDescription;  // on the marked row while it exists
     bool inputHeld = false;
+    // The skin's colours, as given at creation.
     COLORREF textColour = 0;
+    COLORREF backgroundColour = 0;
+    COLORREF selectionColour = 0;
+    COLORREF selectionTextColour = 0;
     COLORREF unfocusedSelectionColour = 0;
     // An empty image list whose image size sets the rows' height and the row mark's space.
     UniqueImageList rowSpacer;

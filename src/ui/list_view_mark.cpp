@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "ui/colour_scheme.h"
+
 namespace zandrel::ui {
 namespace {
 
@@ -15,14 +17,16 @@ namespace {
 // selection without the focus.
 constexpr COLORREF kMarkColour = RGB(0x1E, 0x8C, 0x3A);
 
-// The mark's colour on `under`, the colour the list drew in the mark's space: the highlight's
-// text colour on the system's highlight, the mark's own colour on anything else.
-COLORREF MarkColourOn(COLORREF under) {
-    return under == ::GetSysColor(COLOR_HIGHLIGHT) ? ::GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                                   : kMarkColour;
-}
-
 }  // namespace
+
+COLORREF ListView::MarkColourOn(int row, COLORREF under) const {
+    // The selection's text colour on the selection's colour; the mark's own colour (the
+    // window text in a high-contrast scheme) on anything else.
+    const RowColours colours = ColoursOf(row);
+    return colours.selected && under == colours.background
+               ? colours.text
+               : SchemeColour(kMarkColour, COLOR_WINDOWTEXT);
+}
 
 int ListView::MarkSlotWidth() const {
     int width = 0;
@@ -51,13 +55,13 @@ void ListView::DrawRowMark(const NMLVCUSTOMDRAW& draw) const {
         return;
     }
     // The colour goes by what the list drew under the mark (read where no stroke goes), not by
-    // the row's state: the list may leave this space out of the row's highlight (under Wine it
-    // stays the list's white in every state), where the highlight's text colour would vanish.
+    // the row's state: the list may leave this space out of the row's selection colour (under Wine
+    // it stays the list's white in every state), where the selection's text colour would vanish.
     COLORREF under = ::GetPixel(draw.nmcd.hdc, slot.left + 1, bounds.top + 1);
     if (under == CLR_INVALID) {
         under = ListView_GetBkColor(list);
     }
-    const COLORREF colour = MarkColourOn(under);
+    const COLORREF colour = MarkColourOn(index + 1, under);
     // A check of two strokes in the middle of the space, as thick as the DPI allows.
     const int width = std::max<int>(slot.right - slot.left, 1);
     const int size =

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/colour_scheme.h"
 #include "ui/event_pump.h"
 #include "ui/module.h"
 #include "ui/popup_menu.h"
@@ -22,6 +23,8 @@ constexpr int kCaptionLeft = 30;
 constexpr COLORREF kCaptionColour = RGB(0x33, 0x33, 0x33);
 constexpr COLORREF kCloseHotColour = RGB(0xE8, 0x11, 0x23);
 constexpr COLORREF kClosePressedColour = RGB(0xF1, 0x70, 0x7A);
+constexpr COLORREF kCrossColour = RGB(0x55, 0x55, 0x55);
+constexpr COLORREF kHotCrossColour = RGB(0xFF, 0xFF, 0xFF);
 constexpr DWORD kFadeMilliseconds = 150;
 // The window's edge: one device pixel at every DPI, a mid grey that stands out on a white
 // desktop as on a dark one (and from the light grey background inside).
@@ -56,7 +59,6 @@ bool Skin::Attach(Window& target, const AttachArgs& args) {
     }
     window = &target;
     settings = args;
-    backgroundBrush.Reset(::CreateSolidBrush(RgbOf(args.background)));
 
     LONG_PTR style = ::GetWindowLongPtrW(handle, GWL_STYLE);
     if (!(args.titleBarParts & kTitleMaximiseButton)) {
@@ -164,7 +166,21 @@ void Skin::SetCloseHot(bool hot) {
     ::InvalidateRect(window->Handle(), &button, FALSE);
 }
 
-void Skin::Paint(HDC target) const {
+COLORREF Skin::Background() const {
+    return SchemeColour(RgbOf(settings.background), COLOR_WINDOW);
+}
+
+HBRUSH Skin::BackgroundBrush() {
+    // Made again when the scheme's background is another colour than the brush's.
+    const COLORREF colour = Background();
+    if (!backgroundBrush || colour != backgroundBrushColour) {
+        backgroundBrush.Reset(::CreateSolidBrush(colour));
+        backgroundBrushColour = colour;
+    }
+    return backgroundBrush.Get();
+}
+
+void Skin::Paint(HDC target) {
     RECT client{};
     ::GetClientRect(window->Handle(), &client);
     // Drawn off screen first, so the panel and the title bar never flicker.
@@ -174,7 +190,7 @@ void Skin::Paint(HDC target) const {
         return;
     }
     SelectedObject selectedCanvas(dc.Get(), canvas.Get());
-    ::FillRect(dc.Get(), &client, backgroundBrush.Get());
+    ::FillRect(dc.Get(), &client, BackgroundBrush());
     window->PaintElements(dc.Get());
     PaintTitleBar(dc.Get(), client);
     PaintFrame(dc.Get(), client);
@@ -203,7 +219,7 @@ void Skin::PaintTitleBar(HDC dc, const RECT& client) const {
         RECT text{left, 0, client.right - window->Scale(kCloseButtonWidth), titleBarHeight};
         SelectedObject font(dc, DefaultFont(window->Dpi()));
         ::SetBkMode(dc, TRANSPARENT);
-        ::SetTextColor(dc, kCaptionColour);
+        ::SetTextColor(dc, SchemeColour(kCaptionColour, COLOR_WINDOWTEXT));
         ::DrawTextW(dc, caption.c_str(), length, &text,
                     DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
@@ -215,17 +231,18 @@ void Skin::PaintTitleBar(HDC dc, const RECT& client) const {
 void Skin::PaintFrame(HDC dc, const RECT& client) {
     // Over the outermost pixels of the client area, which no control covers: the layout
     // inside stays where it is.
-    const UniqueBrush frame(::CreateSolidBrush(kFrameColour));
+    const UniqueBrush frame(::CreateSolidBrush(SchemeColour(kFrameColour, COLOR_WINDOWTEXT)));
     ::FrameRect(dc, &client, frame.Get());
 }
 
 void Skin::PaintCloseButton(HDC dc) const {
     const RECT button = CloseButtonRect();
-    COLORREF cross = RGB(0x55, 0x55, 0x55);
+    COLORREF cross = SchemeColour(kCrossColour, COLOR_WINDOWTEXT);
     if (closeHot || closePressed) {
-        UniqueBrush fill(::CreateSolidBrush(closePressed ? kClosePressedColour : kCloseHotColour));
+        UniqueBrush fill(::CreateSolidBrush(
+            SchemeColour(closePressed ? kClosePressedColour : kCloseHotColour, COLOR_HIGHLIGHT)));
         ::FillRect(dc, &button, fill.Get());
-        cross = RGB(0xFF, 0xFF, 0xFF);
+        cross = SchemeColour(kHotCrossColour, COLOR_HIGHLIGHTTEXT);
     }
     // A cross of 10 by 10 pixels (at 96 DPI) in the middle of the button, two pixels thick.
     const int centreX = (button.left + button.right) / 2;
@@ -260,8 +277,11 @@ std::optional<LRESULT> Skin::OnWindowMessage(HWND handle,
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN: {
             HDC dc = reinterpret_cast<HDC>(wParam);
-            ::SetBkColor(dc, RgbOf(settings.background));
-            return reinterpret_cast<LRESULT>(backgroundBrush.Get());
+            ::SetBkColor(dc, Background());
+            if (HighContrast()) {
+                ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+            }
+            return reinterpret_cast<LRESULT>(BackgroundBrush());
         }
         case WM_NCCALCSIZE:
             // No frame: the whole window is client area.

@@ -68,7 +68,11 @@ class Skin final : private WindowMessageHandler {
                                            UINT message,
                                            WPARAM wParam,
                                            LPARAM lParam) override;
-    void Paint(HDC dc) const;
+    // The window's background: the skin's, or the system's window colour in a high-contrast
+    // scheme; and a brush of it.
+    [[nodiscard]] COLORREF Background() const;
+    HBRUSH BackgroundBrush();
+    void Paint(HDC dc);
     void PaintTitleBar(HDC dc, const RECT& client) const;
     void PaintCloseButton(HDC dc) const;
     static void PaintFrame(HDC dc, const RECT& client);
@@ -78,6 +82,7 @@ class Skin final : private WindowMessageHandler {
     Window* window = nullptr;  // not owned
     AttachArgs settings;
     UniqueBrush backgroundBrush;
+    COLORREF backgroundBrushColour = 0;
     bool closeOnEsc = false;
     bool closeHot = false;
     bool closePressed = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/accessible_name.h"
+#include "ui/colour_scheme.h"
 #include "ui/text_code_page.h"
 #include "ui/unique_ui_handle.h"
 #include "ui/window.h"
@@ -217,14 +218,6 @@ ShownLine FittingForm(const WideLine& line, const Fits& fits) {
         }
     }
     return shown;
-}
-
-// True while the user has a high-contrast scheme on.
-bool HighContrast() {
-    HIGHCONTRASTW contrast{};
-    contrast.cbSize = sizeof(contrast);
-    return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) != FALSE &&
-           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
 // The font the control draws with: its own, or the system's GUI font.

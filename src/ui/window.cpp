@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/accessible_name.h"
+#include "ui/colour_scheme.h"
 #include "ui/control.h"
 #include "ui/dpi.h"
 #include "ui/event_pump.h"
@@ -51,6 +52,18 @@ BOOL CALLBACK ApplyDpiToChild(HWND child, LPARAM dpi) {
     });
 }
 
+BOOL CALLBACK ApplySchemeToChild(HWND child, LPARAM) {
+    return Guarded([&] {
+        // The common controls keep copies of the system's colours, renewed when they hear of a
+        // change: only top-level windows hear of it from the system.
+        ::SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+        if (Control* control = Control::FromHandle(child)) {
+            control->OnSchemeChanged();
+        }
+        return TRUE;
+    });
+}
+
 }  // namespace
 
 Window::~Window() {
@@ -93,6 +106,16 @@ void Window::ChangeDpi(UINT newDpi, const RECT& bounds) {
                    bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
     ::EnumChildWindows(handle, ApplyDpiToChild, static_cast<LPARAM>(dpi));
     ::InvalidateRect(handle, nullptr, FALSE);
+}
+
+void Window::FollowScheme(UINT message) {
+    const bool flagChanged = RereadHighContrast();
+    if (message == WM_SETTINGCHANGE && !flagChanged) {
+        return;
+    }
+    ::EnumChildWindows(handle, ApplySchemeToChild, 0);
+    ::RedrawWindow(handle, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void Window::Destroy() {
@@ -204,6 +227,10 @@ LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED:
             ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            FollowScheme(message);
+            break;
         default:
             break;
     }

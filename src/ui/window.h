@@ -106,6 +106,10 @@ class Window {
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Takes `newDpi` and `bounds` (screen coordinates) and lays the controls out for it.
     void ChangeDpi(UINT newDpi, const RECT& bounds);
+    // After a change of the system's colours (WM_SYSCOLORCHANGE) or settings
+    // (WM_SETTINGCHANGE): reads the high-contrast flag again and, when the colours or the flag
+    // changed, has every control take them and the whole window repainted.
+    void FollowScheme(UINT message);
 
     HWND handle = nullptr;  // owned: destroyed by Destroy
     UINT dpi = 96;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../core/failed_reconnects.h"
+#include "contrast.h"
 #include "default_face.h"
 #include "driver/driver.h"
 #include "main_window_fixture.h"
@@ -756,27 +757,10 @@ TEST_F(AfterALaunch, TheNextStartTellsWhetherTheSwitchTook) {
     EXPECT_EQ(program->WaitForExit(), std::optional<DWORD>(0));
 }
 
-// The colour most pixels of `picture` have.
-COLORREF MostCommonColour(const Picture& picture) {
-    std::vector<COLORREF> sorted = picture.pixels;
-    std::sort(sorted.begin(), sorted.end());
-    COLORREF common = CLR_INVALID;
-    size_t most = 0;
-    for (auto run = sorted.begin(); run != sorted.end();) {
-        const auto next = std::upper_bound(run, sorted.end(), *run);
-        if (static_cast<size_t>(next - run) > most) {
-            most = static_cast<size_t>(next - run);
-            common = *run;
-        }
-        run = next;
-    }
-    return common;
-}
-
 // The mark of the region that config.vdf points at (Hong Kong, the third row) shows in every
 // state of its row (another row selected, with the list's focus or without, under the mouse,
 // the row itself selected with the focus or without) in the colour that stands out on what
-// lies under it in the mark's space: the highlight's text colour on the system's highlight,
+// lies under it in the mark's space: the selection's white on the selection's blue,
 // its own green on anything else.
 TEST_F(StatusLineJourney, TheMarkShowsInEveryStateOfItsRow) {
     ASSERT_TRUE(steam.CreateFolder(L"config"));
@@ -799,8 +783,8 @@ TEST_F(StatusLineJourney, TheMarkShowsInEveryStateOfItsRow) {
 
     constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
     constexpr COLORREF kTint = RGB(0xCC, 0xE8, 0xFF);
-    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
-    const COLORREF highlightText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    constexpr COLORREF highlight = RGB(0x00, 0x63, 0xB1);
+    constexpr COLORREF highlightText = RGB(0xFF, 0xFF, 0xFF);
     struct State {
         const char* name;
         std::function<void()> enter;

@@ -149,10 +149,10 @@ TEST_F(WindowJourney, SelectedRowKeepsAVisibleTintWhenTheFocusLeavesTheList) {
     const POINT inRow{x, (third->top + third->bottom) / 2};
     const POINT below{x, (fourth->top + fourth->bottom) / 2};
 
-    // With the focus in the list the row has the system's highlight, as before.
-    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    // With the focus in the list the row has the selection's blue.
+    constexpr COLORREF highlight = RGB(0x00, 0x63, 0xB1);
     EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(list, inRow) == highlight; }))
-        << std::hex << "focused: " << ScreenPixel(list, inRow) << ", highlight " << highlight;
+        << std::hex << "focused: " << ScreenPixel(list, inRow) << ", selection " << highlight;
 
     Click(edit, ClientCentre(edit));
     ASSERT_TRUE(WaitUntil([&] { return FocusOfThreadOf(window) == edit; }));
