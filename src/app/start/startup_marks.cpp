@@ -47,9 +47,10 @@ void MarkStartupStep(const char* step) {
 
 void WriteStartupMarks() {
     wchar_t path[MAX_PATH] = {};
-    if (markCount == 0 ||
-        ::GetEnvironmentVariableW(L"ZANDREL_STARTUP_MARKS_FILE", path, MAX_PATH) - 1 >=
-            MAX_PATH - 1) {
+    const DWORD pathLength =
+        ::GetEnvironmentVariableW(L"ZANDREL_STARTUP_MARKS_FILE", path, MAX_PATH);
+    // Nothing without the setting (or with a path too long for the buffer).
+    if (markCount == 0 || pathLength == 0 || pathLength >= MAX_PATH) {
         return;
     }
     // Only the paints: the posted work waits as it does in the program's own loop.
