@@ -196,10 +196,10 @@ FileStamp StampOf(PathView path) {
     // The size and the time only: the whole information would also ask for the volume's serial
     // number, which under Wine is a request to another process.
     FILE_BASIC_INFO basic{};
-    FILE_STANDARD_INFO standard{};
+    FILE_STANDARD_INFO standard{};  // its Directory flag: a folder has no stamp
     if (!file || !::GetFileInformationByHandleEx(file.Get(), FileBasicInfo, &basic, sizeof basic) ||
         !::GetFileInformationByHandleEx(file.Get(), FileStandardInfo, &standard, sizeof standard) ||
-        standard.Directory || (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        standard.Directory) {
         return {};
     }
     return {true, static_cast<std::uint64_t>(standard.EndOfFile.QuadPart),

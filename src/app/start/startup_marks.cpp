@@ -40,7 +40,6 @@ void MarkStartupStep(const char* step) {
     if (markCount < kMostMarks) {
         marks[markCount].step = step;
         ::QueryPerformanceCounter(&marks[markCount].counter);
-        ::OutputDebugStringA(step);
         ++markCount;
     }
 }

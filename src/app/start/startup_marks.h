@@ -1,9 +1,9 @@
 #pragma once
 
-// Marks of the start-up's steps, for bench/startup-steps.sh: a build with ZANDREL_STARTUP_MARKS
-// (the bench's zandrel_marked.exe) records when each step ends and, once the first frame is
-// painted, appends them to the file that ZANDREL_STARTUP_MARKS_FILE names. In the program itself
-// the calls are empty and cost nothing.
+// Marks of the start-up's steps, for bench/whole-process.sh with MARKS=1: a build with
+// ZANDREL_STARTUP_MARKS (the bench's zandrel_marked.exe) records when each step ends and, once the
+// first frame is painted, appends them to the file that ZANDREL_STARTUP_MARKS_FILE names. In the
+// program itself the calls are empty and cost nothing.
 namespace zandrel::app {
 
 #ifdef ZANDREL_STARTUP_MARKS
