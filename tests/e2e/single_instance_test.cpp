@@ -215,6 +215,9 @@ struct BusyCase {
     bool regionSelected;
     // A close request comes while the box is open: it waits for the launch's end.
     bool closeHeld;
+    // While the box is open the first's thread takes no message for a moment, longer than a
+    // later start waits for one answer (as when a file is slow to write).
+    bool threadHeld = false;
 };
 
 void PrintTo(const BusyCase& c, std::ostream* out) {
@@ -281,6 +284,22 @@ TEST_P(SecondStartDuringALaunch, WaitsUntilTheFirstHasEndedOrStays) {
     }
     EXPECT_TRUE(second->IsRunning()) << "the second start ended while the launch ran";
     EXPECT_EQ(TopLevelWindows(second->ProcessId(), L"Ex_DirectUI").size(), 0u);
+    if (c.threadHeld) {
+        // Everything the second start sent before is answered: it has heard that the first is
+        // busy. Then the hold: past the 2 s a start waits for one answer, short of the 5 s after
+        // which Windows calls a window not responding.
+        constexpr DWORD kHoldMs = 3500;
+        ASSERT_TRUE(HasAnswered(window));
+        const files::UniqueHandle thread(::OpenThread(THREAD_SUSPEND_RESUME, FALSE,
+                                                      ::GetWindowThreadProcessId(window, nullptr)));
+        ASSERT_NE(thread.Get(), nullptr);
+        ASSERT_NE(::SuspendThread(thread.Get()), static_cast<DWORD>(-1));
+        const bool secondOpenedAWindow = WaitUntil(
+            [&] { return !TopLevelWindows(second->ProcessId(), L"Ex_DirectUI").empty(); }, kHoldMs);
+        ::ResumeThread(thread.Get());
+        EXPECT_FALSE(secondOpenedAWindow) << "the second start opened a window during the hold";
+        ASSERT_TRUE(HasAnswered(window));
+    }
 
     ASSERT_TRUE(BringToFront(box));
     PressKey(VK_RETURN);
@@ -309,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(Launches,
                          testing::Values(BusyCase{"ThatStartsSteam", true, false},
                                          BusyCase{"ThatStartsSteamWithTheCloseHeld", true, true},
                                          BusyCase{"ThatStops", false, false},
-                                         BusyCase{"ThatStopsWithTheCloseHeld", false, true}),
+                                         BusyCase{"ThatStopsWithTheCloseHeld", false, true},
+                                         BusyCase{"ThatHoldsItsThread", false, false, true}),
                          [](const testing::TestParamInfo<BusyCase>& testInfo) {
                              return testInfo.param.name;
                          });

@@ -148,7 +148,7 @@ Answer Ask(const Named& named, WPARAM ask) {
 enum class Turn {
     kHandedOver,  // the first instance's window came to the front
     kFirst,       // the first instance ended: this start holds the mutex now
-    kOnItsOwn     // the first named no window or did not answer in time
+    kOnItsOwn     // the first named no window, left its first ask unanswered or stopped responding
 };
 
 // Waits for the instance that holds `mutex` to take this start's place or to end.
@@ -185,6 +185,16 @@ Turn WaitForTheFirst(HANDLE mutex) {
                 case Answer::kGone:
                     break;  // its instance is ending: the mutex is let go soon
                 case Answer::kNone:
+                    if (ask == kAskAgain && !::IsHungAppWindow(named.window)) {
+                        // Busy at the last ask: a launch may hold its thread for a moment
+                        // without taking messages (a file that is slow to write, a window
+                        // that is slow to hide). This start waits on until Windows counts the
+                        // window as not responding: a window of its own could run a second
+                        // launch beside the first.
+                        interval = kBusyIntervalMs;
+                        signSince = ::GetTickCount();
+                        break;
+                    }
                     return Turn::kOnItsOwn;
             }
         }

@@ -114,14 +114,6 @@ INPUT UnicodeInput(wchar_t c, DWORD flags) {
     return input;
 }
 
-// True once the thread of `window` has answered a message sent to it now, within the default
-// limit.
-bool HasAnswered(HWND window) {
-    DWORD_PTR result = 0;
-    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kDefaultTimeoutMs, &result) !=
-           0;
-}
-
 // The window whose thread takes `input`: the one under the pointer for a mouse event (or
 // the one holding the mouse capture), the foreground window for a key.
 HWND InputTarget(const INPUT& input) {
@@ -175,6 +167,12 @@ void Send(INPUT input) {
 }
 
 }  // namespace
+
+bool HasAnswered(HWND window) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kDefaultTimeoutMs, &result) !=
+           0;
+}
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;

@@ -25,6 +25,10 @@ inline constexpr DWORD kDefaultTimeoutMs = 20000;
 // Polls `condition` until it holds (true) or `timeoutMs` has passed (false).
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDefaultTimeoutMs);
 
+// True once the thread of `window` has answered a message sent to it now, within the default
+// limit: it has handled everything sent to it before.
+bool HasAnswered(HWND window);
+
 // `text` in the system's ANSI code page, as the program's own text.
 std::string Narrow(std::wstring_view text);
 
